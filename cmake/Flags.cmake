@@ -1,0 +1,13 @@
+# Every library and program of the game builds with these settings.
+#
+# The scoring arithmetic must come out bit for bit as in single precision, step by step:
+# no fused multiply-add (aarch64 and others contract by default), no fast-math, and on
+# 32-bit x86 no x87 excess precision.
+add_library(mogpon_flags INTERFACE)
+target_compile_options(mogpon_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+  -ffp-contract=off -fno-fast-math
+  $<$<BOOL:${MOGPON_WERROR}>:-Werror>)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+  target_compile_options(mogpon_flags INTERFACE -msse2 -mfpmath=sse)
+endif()

@@ -1,0 +1,27 @@
+#pragma once
+// Finds the game's files the way players expect from the original desktop: names match
+// without regard to letter case ("DECO1.BMP" finds deco1.bmp), so a file copied in with a
+// different case is used rather than shadowed.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace mogpon {
+
+// The entry of folder whose name equals name ignoring ASCII letter case. An exact match
+// wins over other spellings; otherwise the first in name order, so the choice is stable.
+// Only plain names are looked up: a name with a path separator, "." or ".." finds nothing.
+std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+// The first folder in order that holds the name (ignoring case).
+std::optional<std::filesystem::path> FindInFolders(const std::vector<std::filesystem::path>& folders,
+                                                   std::string_view name);
+
+// Where pictures, effects and tunes are looked for: the working directory first, then the
+// asset folder that ships with the program (MOGPON_ASSET_DIR when set, else the folder
+// named "assets" beside the executable or the one installed with it).
+std::vector<std::filesystem::path> AssetFolders();
+
+}  // namespace mogpon

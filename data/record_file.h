@@ -1,0 +1,70 @@
+#pragma once
+// Files of 128-byte records numbered from 1, as the user roster and the high-score table
+// keep them. Each record is written whole, with one positioned write, and flushed to
+// stable storage before Put returns, so a finished game survives a crash or a power cut.
+// While a RecordFile is open the file is held with an exclusive advisory lock, so a
+// second copy of the game in the same folder cannot open it and overwrite the first
+// copy's entries.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace mogpon {
+
+// A data file that could not be opened, locked, read or written. The windows show it to
+// the player and end the program; nothing already saved is harmed.
+class DataFileError : public std::runtime_error {
+ public:
+  enum class Operation { Open, Lock, Read, Write };
+
+  DataFileError(std::filesystem::path file, Operation operation, std::string reason);
+
+  const std::filesystem::path& file() const { return file_; }
+  Operation operation() const { return operation_; }
+  // The system's reason ("Permission denied"), or for Lock the name of the situation.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::filesystem::path file_;
+  Operation operation_;
+  std::string reason_;
+};
+
+class RecordFile {
+ public:
+  static constexpr std::size_t kRecordLength = 128;
+  using Record = std::array<std::uint8_t, kRecordLength>;
+
+  // Opens name in folder for reading and writing, creating an empty file when none
+  // exists. An existing file whose name differs only in letter case is opened instead of
+  // creating a second one. Throws DataFileError (Lock when another program holds it).
+  static RecordFile Open(const std::filesystem::path& folder, std::string_view name);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  // Record n (from 1). Beyond the end of the file, or the missing part of a short last
+  // record, reads as zero bytes. Throws DataFileError on a read failure.
+  Record Get(int n) const;
+
+  // Writes record n whole, growing the file when n lies beyond its end, and flushes it.
+  // Throws DataFileError; a failed write never reports success.
+  void Put(int n, const Record& record);
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  RecordFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace mogpon

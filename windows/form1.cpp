@@ -1,0 +1,334 @@
+#include "form1.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "audio/sound_system.h"
+#include "game/game_result.h"
+#include "windows/program.h"
+#include "windows/toolkit.h"
+
+namespace mogpon {
+
+namespace {
+
+constexpr unsigned kTeal = 0x00808000;
+constexpr unsigned kRed = 0x000000FF;
+constexpr unsigned kWhite = 0x00FFFFFF;
+constexpr unsigned kBlack = 0x00000000;
+constexpr int kMinimumOuterTwips = 5000;
+
+constexpr const char* kTitleTune = "Mogpon.mid";
+constexpr const char* kGameTune = "江戸.MID";
+constexpr const char* kSequencer = "sequencer";
+
+}  // namespace
+
+Form1::Form1(GameProgram& program)
+    : program_(program), services_(program.services()), timer_(services_.timers()),
+      music_(services_.sound.NewMusicPlayer(MusicRole::Background)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(LoadPicture(services_.assetFolders, "form1.png")));
+  BuildControls();
+  BuildMenus();
+  SetOuterGeometryTwips(this, 1176, 2124, 6744, 5964);
+
+  timer_->SetEnabled(false);
+  timer_->SetInterval(500);
+  timer_->onTick = [this] { Timer1_Timer(); };
+
+  music_->DeviceType = kSequencer;
+  music_->FileName = kTitleTune;
+  QPointer<Form1> self(this);
+  music_->Done = [self](int notifyCode) {
+    if (self) self->MMControl1_Done(notifyCode);
+  };
+}
+
+Form1::~Form1() {
+  if (music_) music_->Done = nullptr;
+}
+
+void Form1::BuildControls() {
+  Client = new QWidget(this);
+  setCentralWidget(Client);
+  SetBackground(Client, ColourOf(kTeal));
+  auto* fieldClicks = new ClickTracker(Client);
+  connect(fieldClicks, &ClickTracker::clicked, this, &Form1::Form_Click);
+
+  Shape1 = new FilledRect(ColourOf(kBlack), Client);
+  PlaceTwips(Shape1, 120, 240, 975, 495);
+  Shape2 = new FilledRect(ColourOf(kBlack), Client);
+  PlaceTwips(Shape2, 120, 5280, 5412, 612);
+
+  Label3 = new AutoLabel(QStringLiteral("世界崩壊まであと"), Client);
+  Label3->setFont(LayoutFont(kGothic, 27.6));
+  SetBackground(Label3, ColourOf(kRed));
+  SetTextColour(Label3, ColourOf(kWhite));
+  PlaceTwips(Label3, 0, 5160, 4140, 552);
+  Label3->adjustSize();
+
+  lblTen = new AutoLabel(QStringLiteral("0000"), Client);
+  lblTen->setFont(LayoutFont(kGothic, 24));
+  lblTen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetBackground(lblTen, ColourOf(kRed));
+  SetTextColour(lblTen, ColourOf(kWhite));
+  PlaceTwips(lblTen, 12, 120, 960, 480);
+  lblTen->adjustSize();
+
+  DECO = new ImageControl(Client);
+  PlaceTwips(DECO, 4800, 720, 1080, 1080);
+  const QPixmap cursor = LoadPicture(services_.assetFolders, "target.png");
+  if (!cursor.isNull()) DECO->setCursor(QCursor(cursor, cursor.width() / 2, cursor.height() / 2));
+  connect(DECO, &ImageControl::clicked, this, &Form1::DECO_Click);
+
+  // The start button stays above everything drawn on the window.
+  Command1 = new QPushButton(QStringLiteral("核ボタン　ＯＮ"), Client);
+  Command1->setFont(LayoutFont(kGothic, 14.4));
+  PlaceTwips(Command1, 960, 2160, 2775, 615);
+  connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+
+  // The start button is the window's cancel button: Esc presses it while it can be pressed.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (Command1->isVisible() && Command1->isEnabled()) Command1->click();
+  });
+}
+
+void Form1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  mnuGame = bar->addMenu(QStringLiteral("ｹﾞｰﾑ(&G)"));
+  mnuGameStop = mnuGame->addAction(QStringLiteral("中止(&S)"), this, &Form1::mnuGameStop_Click);
+  mnuGameStop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnuGame->addSeparator();
+  mnuGameHiscore = mnuGame->addAction(QStringLiteral("優秀救出（叩き）者(&H)"), this, &Form1::mnuGameHiscore_Click);
+  mnuGame->addSeparator();
+  mnuGameExit = mnuGame->addAction(QStringLiteral("終了(&E)"), this, &Form1::mnuGameExit_Click);
+
+  mnuOption = bar->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O) "));
+  mnuOptionEnabled = mnuOption->addAction(QStringLiteral("動作(&E)"), this, &Form1::mnuOptionEnabled_Click);
+  QMenu* colour = mnuOption->addMenu(QStringLiteral("色(&C)"));
+  colour->addAction(QStringLiteral("救助場所(&D)"), this, &Form1::mnuDisplay_Click);
+  colour->addAction(QStringLiteral("点数や時間(&L)"), this, &Form1::mnuLabel_Click);
+  QMenu* font = mnuOption->addMenu(QStringLiteral("ﾌｫﾝﾄ(&F)"));
+  font->addAction(QStringLiteral("大"), this, [this] { mnuFontSize_Click(36); });
+  font->addAction(QStringLiteral("中"), this, [this] { mnuFontSize_Click(24); });
+  font->addAction(QStringLiteral("小"), this, [this] { mnuFontSize_Click(11); });
+
+  mnuUser = bar->addMenu(QString());
+  mnuUAvScore = mnuUser->addAction(QStringLiteral("平均スコア"), this, &Form1::mnuUAvScore_Click);
+  mnuUAbSyot = mnuUser->addAction(QStringLiteral("平均ショット率"), this, &Form1::mnuUAbSyot_Click);
+}
+
+bool Form1::Form_Load() {
+  services_.random.Randomize();
+  Play.Parsent = 0;
+  mnuGameStop->setEnabled(false);
+  music_->Command("open");
+  if (!ShowPicture("DECO1.BMP")) return false;
+  Settings.ResetDefaults();
+  show();
+  PlayEffect("decopopora.wav");
+  try {
+    highScoreFile_.emplace(services_.dataFolder);
+    hiScores_.emplace(*highScoreFile_);
+    hiScores_->LoadTable();
+  } catch (const DataFileError& error) {
+    program_.Fail(error);
+    return false;
+  }
+  return true;
+}
+
+void Form1::SetUserCaption(const QString& name) { mnuUser->setTitle(LiteralMenuText(name)); }
+
+void Form1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Once a window manager has framed the window, its outer size is known: apply the
+  // designed outer size again so that frame and menu bar come out of it, not on top.
+  if (!placedForFrame_ && frameGeometry().size() != geometry().size()) {
+    placedForFrame_ = true;
+    SetOuterSizeTwips(this, 6744, 5964);
+  }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Form_Resize();
+}
+
+void Form1::Form_Resize() {
+  const QSize extra = frameGeometry().size() - geometry().size();
+  setMinimumSize(PixelsOf(kMinimumOuterTwips) - extra.width(), PixelsOf(kMinimumOuterTwips) - extra.height());
+  if (OuterWidthTwips(this) < kMinimumOuterTwips) SetOuterSizeTwips(this, kMinimumOuterTwips, OuterHeightTwips(this));
+  if (OuterHeightTwips(this) < kMinimumOuterTwips) SetOuterSizeTwips(this, OuterWidthTwips(this), kMinimumOuterTwips);
+  const int outerHeight = OuterHeightTwips(this);
+  MoveTwips(Label3, TwipsOf(Label3->x()), outerHeight - 1400);
+  MoveTwips(Shape2, TwipsOf(Shape2->x()), outerHeight - 1300);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    timer_->SetEnabled(false);
+    music_->Command("close");
+    program_.MainWindowUnloaded();
+  }
+  event->accept();
+}
+
+void Form1::Form_Click() { Play.ClickField(); }
+
+void Form1::DECO_Click() {
+  if (!Play.ClickTarget()) {
+    PlayEffect("rosia.wav");
+    return;
+  }
+  lblTen->SetCaption(QString::fromStdString(Play.ScoreText()));
+  PlayEffect("ite.wav");
+  PlaceTarget();
+}
+
+void Form1::Command1_Click() {
+  if (Settings.Jikan > 60 && Settings.Jikan <= 120) {
+    music_->Command("close");
+    music_->DeviceType = kSequencer;
+    music_->FileName = kGameTune;
+    music_->Command("open");
+  }
+  music_->Notify = true;
+  music_->Command("prev");
+  music_->Command("play");
+
+  Play.Start();
+  timer_->SetInterval(Settings.SpeedA);
+  timer_->SetEnabled(true);
+
+  Command1->setVisible(false);
+  mnuGameHiscore->setVisible(false);
+  mnuOption->menuAction()->setEnabled(false);
+  mnuGameStop->setEnabled(true);
+}
+
+void Form1::Timer1_Timer() {
+  // Ticks that arrive while the result box of the ending game is open change nothing.
+  if (endingGame_ || program_.failed()) return;
+  const TickResult tick = Play.Tick();
+  Label3->SetCaption(QString::fromStdString(tick.countdownText));
+  if (tick.timeUp) {
+    EndOfGame();
+    if (program_.failed()) return;
+  }
+  music_->Notify = true;
+  PlaceTarget();
+}
+
+void Form1::MMControl1_Done(int) {
+  music_->Command("close");
+  music_->DeviceType = kSequencer;
+  music_->FileName = kTitleTune;
+  music_->Command("open");
+  music_->Notify = true;
+  music_->Command("play");
+}
+
+void Form1::mnuGameStop_Click() {
+  if (!Play.running()) return;
+  EndOfGame();
+}
+
+void Form1::EndOfGame() {
+  if (endingGame_) return;
+  endingGame_ = true;
+  UserRoster& roster = program_.Roster();
+
+  PlayEffect(Play.Tensu != 0 ? "ugyaaa.wav" : "zunbara.wav");
+  const GameResult result = ScoreGame(Play.Tensu, Play.Parsent, roster.Player);
+  services_.dialogs.ShowMessage(this, QString::fromUtf8(kProgramTitle), QString::fromStdString(result.message));
+  Play.Halt();
+  timer_->SetEnabled(false);
+  Command1->setVisible(true);
+  Play.Tensu = FinalScore(result);
+  try {
+    Ranks = hiScores_->CountRanks(Play.Tensu);
+    lblTen->SetCaption(QString::fromStdString(Play.ScoreText()));
+    mnuOption->menuAction()->setEnabled(true);
+    mnuGameHiscore->setVisible(true);
+    mnuGameStop->setEnabled(false);
+    music_->Command("stop");
+    if (Ranks != 0) {
+      PlayEffect("nza.wav");
+      hiScores_->InsertEntry(Ranks, roster.Player.Name, Play.Tensu, Settings, services_.clock.Now());
+      program_.OpenHighScores();
+      if (program_.failed()) return;
+    }
+    Play.Tensu = 0;
+    PlayEffect("decopopora.wav");
+    roster.SavePlayer();
+  } catch (const DataFileError& error) {
+    program_.Fail(error);
+    return;
+  }
+  endingGame_ = false;
+}
+
+void Form1::PlaceTarget() {
+  // Draw the horizontal number first, then the vertical one.
+  const float across = services_.random.Next();
+  const float down = services_.random.Next();
+  const Placement placement = Play.PlaceTarget(OuterWidthTwips(this), OuterHeightTwips(this), across, down);
+  MoveTwips(DECO, placement.left, placement.top);
+  ShowPicture(placement.picture);
+}
+
+bool Form1::ShowPicture(const std::string& fileName) {
+  const QPixmap picture = LoadPicture(services_.assetFolders, fileName);
+  if (picture.isNull()) {
+    program_.Fail(QStringLiteral("画像ファイル「%1」を読み込めません。").arg(QString::fromStdString(fileName)));
+    return false;
+  }
+  DECO->SetPicture(picture);
+  return true;
+}
+
+void Form1::PlayEffect(const char* fileName) { services_.sound.Effects().PlayEffect(fileName); }
+
+void Form1::mnuGameHiscore_Click() { program_.OpenHighScores(); }
+
+void Form1::mnuGameExit_Click() { close(); }
+
+void Form1::mnuOptionEnabled_Click() { program_.OpenSettings(); }
+
+void Form1::mnuDisplay_Click() {
+  const auto colour = services_.dialogs.PickColour(this, Client->palette().color(QPalette::Window));
+  if (colour) SetBackground(Client, *colour);
+}
+
+void Form1::mnuLabel_Click() {
+  const auto colour = services_.dialogs.PickColour(this, lblTen->palette().color(QPalette::WindowText));
+  if (!colour) return;
+  SetTextColour(lblTen, *colour);
+  SetTextColour(Label3, *colour);
+}
+
+void Form1::mnuFontSize_Click(double points) {
+  lblTen->SetPointSize(points);
+  Label3->SetPointSize(points);
+}
+
+void Form1::mnuUAvScore_Click() {
+  services_.dialogs.ShowMessage(this, QString::fromUtf8(kProgramTitle),
+                                QString::fromStdString(AverageScoreText(program_.Roster().ChosenSlot())));
+}
+
+void Form1::mnuUAbSyot_Click() {
+  const auto text = ShotRateText(program_.Roster().ChosenSlot());
+  if (text) services_.dialogs.ShowMessage(this, QString::fromUtf8(kProgramTitle), QString::fromStdString(*text));
+}
+
+}  // namespace mogpon

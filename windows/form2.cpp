@@ -1,0 +1,105 @@
+#include "form2.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "game/number_text.h"
+#include "windows/form1.h"
+#include "windows/toolkit.h"
+
+namespace mogpon {
+
+namespace {
+
+QScrollBar* NewBar(QWidget* parent, int minimum, int maximum) {
+  auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  bar->setRange(minimum, maximum);
+  bar->setValue(minimum);
+  bar->setSingleStep(1);
+  bar->setPageStep(1);
+  return bar;
+}
+
+AutoLabel* NewLabel(const QString& text, double points, QWidget* parent) {
+  auto* label = new AutoLabel(text, parent);
+  label->setFont(LayoutFont(kGothic, points));
+  return label;
+}
+
+}  // namespace
+
+Form2::Form2(Form1& main)
+    : QWidget(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      main_(main) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("細かな設定"));
+  setFont(LayoutFont(kGothic, 9));
+
+  Frame1 = new QGroupBox(QStringLiteral("発射時間"), this);
+  Frame1->setFont(LayoutFont(kGothic, 12));
+  PlaceTwips(Frame1, 240, 120, 2895, 1455);
+  ba = NewBar(Frame1, 10, 180);
+  PlaceTwips(ba, 240, 480, 2535, 375);
+  Label1 = NewLabel(QStringLiteral("０"), 20.4, Frame1);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PlaceTwips(Label1, 1080, 840, 1095, 375);
+  Label2 = NewLabel(QStringLiteral("秒"), 18, Frame1);
+  PlaceTwips(Label2, 2280, 840, 375, 375);
+
+  Frame2 = new QGroupBox(QStringLiteral("的の動き"), this);
+  Frame2->setFont(LayoutFont(kGothic, 12));
+  PlaceTwips(Frame2, 3240, 120, 3255, 1455);
+  bi = NewBar(Frame2, 1, 30);
+  PlaceTwips(bi, 240, 480, 2895, 375);
+  Label3 = NewLabel(QStringLiteral("０"), 20.4, Frame2);
+  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PlaceTwips(Label3, 960, 840, 1095, 375);
+  Label4 = NewLabel(QStringLiteral("km/秒"), 18, Frame2);
+  PlaceTwips(Label4, 2160, 840, 975, 375);
+
+  OKbt = new QPushButton(QStringLiteral("OK"), this);
+  PlaceTwips(OKbt, 4440, 1680, 972, 372);
+  NObt = new QPushButton(QStringLiteral("キャンセル"), this);
+  PlaceTwips(NObt, 5520, 1680, 972, 372);
+
+  connect(ba, &QScrollBar::valueChanged, this, &Form2::Bar_Change);
+  connect(bi, &QScrollBar::valueChanged, this, &Form2::Bar_Change);
+  connect(OKbt, &QPushButton::clicked, this, &Form2::OKbt_Click);
+  connect(NObt, &QPushButton::clicked, this, &Form2::NObt_Click);
+
+  SetOuterGeometryTwips(this, 852, 2988, 6780, 2136);
+  setFixedSize(size());
+}
+
+void Form2::Form_Load() {
+  main_.Command1->setEnabled(false);
+  Label1->setText(QString::fromStdString(IntegerText(main_.Settings.Jikan)));
+  Label3->setText(QString::fromStdString(SingleText(GameSettings::SpeedLevelOf(main_.Settings.SpeedA))));
+  ba->setValue(Label1->text().toInt());
+  bi->setValue(Label3->text().toInt());
+}
+
+void Form2::Bar_Change() {
+  Label1->setText(QString::number(ba->value()));
+  Label3->setText(QString::number(bi->value()));
+}
+
+void Form2::OKbt_Click() {
+  main_.Settings.ApplyDialog(static_cast<std::int16_t>(ba->value()), static_cast<std::int16_t>(bi->value()));
+  close();
+}
+
+void Form2::NObt_Click() { close(); }
+
+void Form2::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    main_.Command1->setEnabled(true);
+  }
+  event->accept();
+}
+
+}  // namespace mogpon

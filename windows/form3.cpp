@@ -1,0 +1,121 @@
+#include "form3.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QPushButton>
+#include <QTime>
+
+#include "audio/sound_system.h"
+#include "data/record_file.h"
+#include "game/calendar.h"
+#include "game/hi_score_table.h"
+#include "game/number_text.h"
+#include "windows/form1.h"
+#include "windows/program.h"
+#include "windows/toolkit.h"
+
+namespace mogpon {
+
+namespace {
+
+constexpr unsigned kWhite = 0x00FFFFFF;
+constexpr double kColumnPoints = 15.6;
+
+}  // namespace
+
+Form3::Form3(GameProgram& program, Form1& main)
+    : QWidget(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("優秀救出（叩き）者"));
+  setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form3.png")));
+
+  struct Column {
+    TextColumn** column;
+    const char16_t* heading;
+    int left;
+    int width;
+    bool white;
+  };
+  const Column columns[] = {
+      {&Picture2, u"氏名", 0, 2655, false},     {&Picture1, u"点数", 2640, 855, true},
+      {&Picture5, u"制限時間", 3480, 975, false}, {&Picture6, u"速度", 4440, 975, true},
+      {&Picture3, u"日付", 5400, 1455, false},   {&Picture4, u"時間", 6840, 1335, true},
+  };
+  int index = 0;
+  for (const Column& c : columns) {
+    auto* column = new TextColumn(this);
+    column->setFont(LayoutFont(kGothic, kColumnPoints));
+    SetTextColour(column, Qt::black);
+    if (c.white) SetBackground(column, ColourOf(kWhite));
+    else SetBackground(column, palette().color(QPalette::Button));
+    PlaceTwips(column, c.left, 240, c.width, 3615);
+    *c.column = column;
+
+    // The headings only label the columns; pressing them does nothing.
+    auto* heading = new QPushButton(QString::fromStdU16String(c.heading), this);
+    heading->setFocusPolicy(Qt::NoFocus);
+    PlaceTwips(heading, c.left, 0, c.width, 255);
+    Headings[static_cast<std::size_t>(index++)] = heading;
+  }
+  SetOuterGeometryTwips(this, 1656, 3036, 8208, 3852);
+  setFixedSize(size());
+}
+
+Form3::~Form3() = default;
+
+void Form3::Form_Load() {
+  main_.Command1->setEnabled(false);
+  ShowScores();
+}
+
+void Form3::ShowScores() {
+  try {
+    for (int i = 0; i < HiScoreTable::kPlaces; ++i) {
+      ScoreRecord& entry = entries_[static_cast<std::size_t>(i)];
+      entry = main_.HighScoreStore().GetScore(i + 1);
+      Picture1->PrintLine(QString::fromStdString(ZeroPaddedText(entry.Score)));
+      Picture2->PrintLine(DisplayName(entry.Name.Chars()));
+      Picture3->PrintLine(ShortDateText(entry.PlayDate));
+      Picture4->PrintLine(TimeOfDayText(entry.PlayTime));
+      Picture5->PrintLine(PrintedNumber(entry.TimeLimit));
+      Picture6->PrintLine(PrintedNumber(entry.SpeedLevel));
+    }
+  } catch (const DataFileError& error) {
+    program_.Fail(error);
+    return;
+  }
+  music_->Command("close");
+  music_->DeviceType = "sequencer";
+  music_->FileName = "ｽｺｱ.MID";
+  music_->Command("open");
+  music_->Notify = true;
+  music_->Command("prev");
+  music_->Command("play");
+  program_.services().sound.Effects().PlayEffect("mane.wav");
+}
+
+void Form3::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    main_.Command1->setEnabled(true);
+    music_->Command("close");
+  }
+  event->accept();
+}
+
+QString ShortDateText(double dayCount) {
+  const LocalDateTime when = LocalDateTimeOf(dayCount);
+  return QLocale::system().toString(QDate(when.year, when.month, when.day), QLocale::ShortFormat);
+}
+
+QString TimeOfDayText(double dayCount) {
+  const LocalDateTime when = LocalDateTimeOf(dayCount);
+  // The system's long time form, without a time zone.
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1Char('t'));
+  return QLocale::system().toString(QTime(when.hour, when.minute, when.second), format.trimmed());
+}
+
+}  // namespace mogpon

@@ -1,0 +1,106 @@
+#include "form4.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "data/record_file.h"
+#include "windows/form1.h"
+#include "windows/program.h"
+#include "windows/toolkit.h"
+
+namespace mogpon {
+
+namespace {
+
+constexpr unsigned kWhite = 0x00FFFFFF;
+constexpr unsigned kSilver = 0x00C0C0C0;
+constexpr unsigned kGrey = 0x00808080;
+
+}  // namespace
+
+Form4::Form4(GameProgram& program) : program_(program) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("モグポンの世界へようこそ"));
+  const auto& folders = program.services().assetFolders;
+  setWindowIcon(QIcon(LoadPicture(folders, "form4.png")));
+  SetBackground(this, ColourOf(kWhite));
+
+  Image1 = new QLabel(this);
+  Image1->setPixmap(LoadPicture(folders, "banner.bmp"));
+  PlaceTwips(Image1, 1200, 0, 3324, 732);
+  Image1->adjustSize();
+
+  Label1 = new AutoLabel(QStringLiteral("ユーザーを選択、または作成してください。"), this);
+  Label1->setFont(LayoutFont(kGothic, 12));
+  Label1->setAttribute(Qt::WA_TranslucentBackground);
+  PlaceTwips(Label1, 840, 240, 4248, 240);
+  Label1->adjustSize();
+
+  List1 = new QListWidget(this);
+  List1->setFont(LayoutFont(kMincho, 13.8));
+  SetBackground(List1, ColourOf(kSilver));
+  List1->setSelectionMode(QAbstractItemView::SingleSelection);
+  PlaceTwips(List1, 120, 720, 4692, 2256);
+  connect(List1, &QListWidget::itemSelectionChanged, this, &Form4::List1_Click);
+  // A double-click, or Enter on the selected entry, chooses the player.
+  connect(List1, &QListWidget::itemActivated, this, &Form4::List1_DblClick);
+
+  Command1 = new QPushButton(QStringLiteral("作成"), this);
+  SetBackground(Command1, ColourOf(kGrey));
+  PlaceTwips(Command1, 4920, 840, 732, 2052);
+  connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+
+  SetOuterGeometryTwips(this, 2820, 3852, 5784, 3264);
+}
+
+bool Form4::Form_Load() {
+  UserRoster& roster = program_.Roster();
+  try {
+    roster.LoadRoster(program_.services().dataFolder);
+  } catch (const DataFileError& error) {
+    program_.Fail(error);
+    return false;
+  }
+  roster.usernum = 0;
+  FillList();
+  return true;
+}
+
+void Form4::FillList() {
+  List1->clear();
+  for (const UserRecord& user : program_.Roster().Users) List1->addItem(DisplayName(user.Name.Chars()));
+  List1->clearSelection();
+  List1->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+void Form4::List1_Click() {
+  const int row = List1->currentRow();
+  if (row >= 0 && List1->item(row)->isSelected()) program_.Roster().usernum = row;
+}
+
+void Form4::Command1_Click() {
+  UserName = program_.services().dialogs.InputBox(this, QStringLiteral("ユーザー名を入れてください｡"),
+                                                  QStringLiteral("ユーザー名入力"));
+  if (UserName.isEmpty()) return;
+  program_.Roster().NameSlot(UserName.toStdU16String());
+  FillList();
+}
+
+void Form4::List1_DblClick() {
+  const QList<QListWidgetItem*> selected = List1->selectedItems();
+  if (selected.isEmpty()) return;  // nothing to choose
+  UserRoster& roster = program_.Roster();
+  try {
+    roster.ChoosePlayer(List1->row(selected.front()));
+  } catch (const DataFileError& error) {
+    program_.Fail(error);
+    return;
+  }
+  Form1* main = program_.MainWindow();
+  if (!main) return;
+  main->SetUserCaption(DisplayName(roster.Player.Name.Chars()));
+  main->show();
+  close();
+}
+
+}  // namespace mogpon

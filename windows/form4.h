@@ -1,0 +1,41 @@
+#pragma once
+// The user selection window, where the program starts: it lists the eight user slots,
+// lets the player name the clicked slot, and on a double-click makes that slot's user the
+// player, opens the main window and closes itself.
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace mogpon {
+
+class AutoLabel;
+class GameProgram;
+
+class Form4 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Form4(GameProgram& program);
+
+  QString UserName;  // the text last typed for a new name
+
+  // The load sequence; false when it ended the program.
+  bool Form_Load();
+  void List1_Click();
+  void List1_DblClick();
+  void Command1_Click();
+
+  QLabel* Image1 = nullptr;
+  AutoLabel* Label1 = nullptr;
+  QListWidget* List1 = nullptr;
+  QPushButton* Command1 = nullptr;
+
+ private:
+  void FillList();
+
+  GameProgram& program_;
+};
+
+}  // namespace mogpon

@@ -1,0 +1,27 @@
+// モグポン２: starts with the user selection window.
+#include <QApplication>
+
+#include "audio/sound_system.h"
+#include "data/file_lookup.h"
+#include "windows/program.h"
+#include "windows/services.h"
+#include "windows/toolkit.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("mogpon2"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(mogpon::kProgramTitle));
+  mogpon::InstallFontSubstitutes();
+
+  auto sound = mogpon::CreateSdlSoundSystem([](std::function<void()> job) {
+    QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
+  });
+  mogpon::QtDialogs dialogs;
+  mogpon::ClockSeededRandom random;
+  mogpon::SystemClock clock;
+  mogpon::GameProgram program(
+      {*sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", mogpon::AssetFolders()});
+  if (!program.Start()) return 1;
+  const int status = QApplication::exec();
+  return program.failed() ? 1 : status;
+}

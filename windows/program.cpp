@@ -1,0 +1,104 @@
+#include "program.h"
+
+#include <QCoreApplication>
+
+#include "windows/form1.h"
+#include "windows/form2.h"
+#include "windows/form3.h"
+#include "windows/form4.h"
+#include "windows/toolkit.h"
+
+namespace mogpon {
+
+GameProgram::GameProgram(Services services) : services_(std::move(services)) {}
+
+GameProgram::~GameProgram() {
+  CloseAll();
+  delete form1_.data();
+  delete form2_.data();
+  delete form3_.data();
+  delete form4_.data();
+}
+
+bool GameProgram::Start() {
+  form4_ = new Form4(*this);
+  if (!form4_->Form_Load()) return false;
+  form4_->show();
+  return !failed_;
+}
+
+Form1* GameProgram::MainWindow() {
+  if (failed_) return nullptr;
+  if (!form1_) {
+    form1_ = new Form1(*this);
+    if (!form1_->Form_Load()) return nullptr;
+  }
+  return form1_;
+}
+
+void GameProgram::OpenHighScores() {
+  if (failed_ || !form1_) return;
+  if (form3_) {
+    form3_->raise();
+    form3_->activateWindow();
+    return;
+  }
+  form3_ = new Form3(*this, *form1_);
+  form3_->Form_Load();
+  if (form3_) form3_->show();
+}
+
+void GameProgram::OpenSettings() {
+  if (failed_ || !form1_) return;
+  if (form2_) {
+    form2_->raise();
+    form2_->activateWindow();
+    return;
+  }
+  form2_ = new Form2(*form1_);
+  form2_->Form_Load();
+  form2_->show();
+}
+
+void GameProgram::MainWindowUnloaded() { CloseAll(); }
+
+void GameProgram::CloseAll() {
+  for (QWidget* window : {static_cast<QWidget*>(form2_.data()), static_cast<QWidget*>(form3_.data()),
+                          static_cast<QWidget*>(form4_.data()), static_cast<QWidget*>(form1_.data())}) {
+    if (window && window->isVisible()) window->close();
+  }
+}
+
+void GameProgram::Fail(const QString& text) {
+  if (failed_) return;
+  failed_ = true;
+  QWidget* parent = form1_ ? static_cast<QWidget*>(form1_.data()) : form4_.data();
+  services_.dialogs.ShowMessage(parent, QString::fromUtf8(kProgramTitle), text);
+  CloseAll();
+  QCoreApplication::exit(1);
+}
+
+void GameProgram::Fail(const DataFileError& error) { Fail(DataErrorText(error)); }
+
+QString DataErrorText(const DataFileError& error) {
+  const QString file = QString::fromStdString(error.file().filename().string());
+  const QString reason = QString::fromStdString(error.reason());
+  switch (error.operation()) {
+    case DataFileError::Operation::Lock:
+      return QStringLiteral("「%1」は、ほかに起動中のモグポン２が使っています。\n"
+                            "そちらを終了してから、もう一度起動してください。\n(%2: in use by another running game)")
+          .arg(file, QString::fromStdString(error.file().string()));
+    case DataFileError::Operation::Open:
+      return QStringLiteral("データファイル「%1」を開けません。\n(%2: %3)")
+          .arg(file, QString::fromStdString(error.file().string()), reason);
+    case DataFileError::Operation::Read:
+      return QStringLiteral("データファイル「%1」を読み込めません。\n(%2: %3)")
+          .arg(file, QString::fromStdString(error.file().string()), reason);
+    case DataFileError::Operation::Write:
+      return QStringLiteral("データファイル「%1」に書き込めません。\n(%2: %3)")
+          .arg(file, QString::fromStdString(error.file().string()), reason);
+  }
+  return QString::fromUtf8(error.what());
+}
+
+}  // namespace mogpon

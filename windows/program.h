@@ -1,0 +1,73 @@
+#pragma once
+// The running program: the user roster and the services every window shares, and the
+// four windows with their lifetimes.
+//
+// The program starts with the user selection window. The main window is created and
+// loaded the first time another window touches it, and the program ends when the main
+// window closes (taking every other window with it) or when the selection window closes
+// before a player was chosen. An error that ends the program is shown in a message box
+// first; the program then ends with status 1.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "data/record_file.h"
+#include "data/user_roster.h"
+#include "windows/form1.h"
+#include "windows/form2.h"
+#include "windows/form3.h"
+#include "windows/form4.h"
+#include "windows/services.h"
+
+namespace mogpon {
+
+class GameProgram : public QObject {
+  Q_OBJECT
+ public:
+  explicit GameProgram(Services services);
+  ~GameProgram() override;
+
+  // Loads and shows the selection window. False when its load failed.
+  bool Start();
+
+  Services& services() { return services_; }
+  UserRoster& Roster() { return roster_; }
+
+  // The main window, loaded on first touch; nullptr when its load failed.
+  Form1* MainWindow();
+  Form1* LoadedMainWindow() const { return form1_; }
+  Form4* SelectionWindow() const { return form4_; }
+  Form2* SettingsWindow() const { return form2_; }
+  Form3* HighScoreWindow() const { return form3_; }
+
+  // Opens the high-score window, or brings it to the front when it is open.
+  void OpenHighScores();
+  // Opens the settings dialog, or brings it to the front when it is open.
+  void OpenSettings();
+
+  // The main window has been unloaded: close every other window and end the program.
+  void MainWindowUnloaded();
+
+  // Shows text in a message box titled with the program's title, closes every window and
+  // ends the program with status 1.
+  void Fail(const QString& text);
+  void Fail(const DataFileError& error);
+  bool failed() const { return failed_; }
+
+ private:
+  void CloseAll();
+
+  Services services_;
+  UserRoster roster_;
+  QPointer<Form1> form1_;
+  QPointer<Form2> form2_;
+  QPointer<Form3> form3_;
+  QPointer<Form4> form4_;
+  bool failed_ = false;
+};
+
+// What the player is told when a data file fails.
+QString DataErrorText(const DataFileError& error);
+
+}  // namespace mogpon

@@ -1,0 +1,73 @@
+#include "services.h"
+
+#include <QColorDialog>
+#include <QDateTime>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+
+namespace mogpon {
+
+void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+QString QtDialogs::InputBox(QWidget* parent, const QString& prompt, const QString& title) {
+  bool accepted = false;
+  const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &accepted);
+  return accepted ? text : QString();
+}
+
+std::optional<QColor> QtDialogs::PickColour(QWidget* parent, const QColor& current) {
+  const QColor chosen = QColorDialog::getColor(current, parent);
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+void ClockSeededRandom::Randomize() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+  engine_.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
+}
+
+float ClockSeededRandom::Next() {
+  // 24 random bits: every value is exactly representable and below 1.
+  return static_cast<float>(engine_() >> 8) / 16777216.0f;
+}
+
+LocalDateTime SystemClock::Now() const {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate date = now.date();
+  const QTime time = now.time();
+  return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+namespace {
+
+class QtTickTimer : public TickTimer {
+ public:
+  QtTickTimer() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (onTick) onTick();
+    });
+  }
+  void SetInterval(int milliseconds) override { timer_.setInterval(milliseconds); }
+  void SetEnabled(bool enabled) override {
+    if (enabled) timer_.start();
+    else timer_.stop();
+  }
+  bool IsEnabled() const override { return timer_.isActive(); }
+  int Interval() const override { return timer_.interval(); }
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+std::unique_ptr<TickTimer> NewQtTickTimer() { return std::make_unique<QtTickTimer>(); }
+
+}  // namespace mogpon

@@ -1,0 +1,133 @@
+#pragma once
+// The window toolkit the game's windows are built from, on Qt Widgets.
+//
+// Positions and sizes are in twips, 15 to a logical pixel, so Qt's scaling keeps the
+// layout on high-DPI screens. A window's outer size includes its frame, caption and menu
+// bar; controls are placed in the client area (below the menu bar) from its top-left.
+// Colours are written as 0x00BBGGRR values, red in the low byte.
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+class QMainWindow;
+class QPushButton;
+
+namespace mogpon {
+
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr const char* kProgramTitle = "モグポン２";
+inline constexpr const char* kGothic = "ＭＳ Ｐゴシック";
+inline constexpr const char* kMincho = "ＭＳ Ｐ明朝";
+
+int PixelsOf(int twips);
+int TwipsOf(int pixels);
+QColor ColourOf(unsigned bgr);
+
+// Maps the two faces the layouts name onto installed free faces, once per program.
+void InstallFontSubstitutes();
+QFont LayoutFont(const char* family, double points);
+
+// Places a control: left, top, width and height in twips.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+void MoveTwips(QWidget* widget, int left, int top);
+void SetBackground(QWidget* widget, const QColor& colour);
+void SetTextColour(QWidget* widget, const QColor& colour);
+
+// Outer size in twips (frame, caption and menu bar included, as far as they are known:
+// without a window manager there is no frame).
+int OuterWidthTwips(const QWidget* window);
+int OuterHeightTwips(const QWidget* window);
+void SetOuterSizeTwips(QWidget* window, int width, int height);
+void SetOuterGeometryTwips(QWidget* window, int left, int top, int width, int height);
+
+// The window's icon, cursor or picture from the asset folders; a null pixmap when missing.
+QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name);
+
+// Fires clicked() for a left press and release inside the widget. Every press counts,
+// the second press of a double-click too.
+class ClickTracker : public QObject {
+  Q_OBJECT
+ public:
+  explicit ClickTracker(QWidget* widget);
+
+ signals:
+  void clicked();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+// A label that sizes itself to its text and takes its own clicks, so they never reach the
+// window beneath it.
+class AutoLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit AutoLabel(const QString& text, QWidget* parent);
+  void SetCaption(const QString& text);
+  void SetPointSize(double points);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A solid filled rectangle drawn behind other controls; clicks pass through it.
+class FilledRect : public QWidget {
+  Q_OBJECT
+ public:
+  FilledRect(const QColor& colour, QWidget* parent);
+};
+
+// An image that takes the size of its picture and reports clicks.
+class ImageControl : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ImageControl(QWidget* parent);
+  void SetPicture(const QPixmap& picture);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A column that prints lines of text one below the other and keeps them.
+class TextColumn : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TextColumn(QWidget* parent);
+  void PrintLine(const QString& line);
+  const QStringList& Lines() const { return lines_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QStringList lines_;
+};
+
+// How a number prints in a text column: a blank (or the minus sign) before it and a blank
+// after it: " 30 ".
+QString PrintedNumber(long long value);
+
+// A name of 20 characters as shown: NUL characters (a never-used slot) show as nothing.
+QString DisplayName(const std::u16string& chars);
+
+// A menu caption that shows text literally ("&" is not taken as an access key).
+QString LiteralMenuText(const QString& text);
+
+}  // namespace mogpon

@@ -41,7 +41,10 @@ class RecordFile {
 
   // Opens name in folder for reading and writing, creating an empty file when none
   // exists. An existing file whose name differs only in letter case is opened instead of
-  // creating a second one. Throws DataFileError (Lock when another program holds it).
+  // creating a second one. A new file gets mode 0666 less the umask (0644 as a rule).
+  // Throws DataFileError: Open when the file cannot be opened or created, or is not a
+  // regular file (a folder, FIFO or device in its place); Lock when another running
+  // game, or another RecordFile in this one, holds it.
   static RecordFile Open(const std::filesystem::path& folder, std::string_view name);
 
   RecordFile(RecordFile&& other) noexcept;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "data/record_codec.h"
 #include "data/record_file.h"
 #include "game/records.h"
 
@@ -34,15 +35,25 @@ class UserRoster {
   void NameSlot(std::u16string_view text);
 
   // Player := slot s's name and statistics; usernum := s; writes all eight records.
+  // Throws std::out_of_range for a slot outside 0..7, std::logic_error before LoadRoster.
   void ChoosePlayer(int slot);
 
   // Slot usernum's statistics := Player's, rounded; writes that one record.
   void SavePlayer();
 
-  const UserRecord& ChosenSlot() const { return Users[static_cast<std::size_t>(usernum)]; }
+  // Slot usernum. NameSlot, SavePlayer and ChosenSlot throw std::out_of_range when
+  // usernum is not a slot (0..7); SavePlayer throws std::logic_error before LoadRoster.
+  const UserRecord& ChosenSlot() const { return Users.at(static_cast<std::size_t>(usernum)); }
 
  private:
+  void WriteSlot(int slot);
+  RecordFile& File();
+
   std::optional<RecordFile> file_;
+  // Each slot's name bytes as read. A slot that keeps its name is written back with these
+  // bytes, so a name the code page cannot reproduce byte for byte (garbage, a cut
+  // character, one of the duplicate codes) is not rewritten by someone else's save.
+  std::array<NameBytes, kSlots> loadedNames_{};
 };
 
 }  // namespace mogpon

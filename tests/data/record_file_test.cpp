@@ -1,0 +1,321 @@
+// Record files grow by whole records, read missing bytes as zeros, find their file in any
+// letter case, stay locked against a second copy of the game, and report every failure.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/record_file.h"
+#include "data_test_support.h"
+
+namespace mogpon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RandomBytes;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+using Operation = DataFileError::Operation;
+
+RecordFile::Record Filled(std::uint8_t value) {
+  RecordFile::Record record;
+  record.fill(value);
+  return record;
+}
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+std::vector<std::uint8_t> AsVector(const RecordFile::Record& record) { return {record.begin(), record.end()}; }
+
+// Runs body in a child process (as the user nobody when asked and we are root, since root
+// ignores permission bits) and returns its exit code.
+int InChild(const std::function<int()>& body, bool asNobody = false) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 100;
+    try {
+      if (asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(101);
+      code = body();
+    } catch (...) {
+      code = 102;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// 0 when opening fails with the operation and reason expected, else a code saying how not.
+int OpenFails(const fs::path& folder, std::string_view name, Operation operation, const std::string& reason) {
+  try {
+    RecordFile::Open(folder, name);
+    return 1;
+  } catch (const DataFileError& error) {
+    if (error.operation() != operation) return 2;
+    if (error.reason() != reason) return 3;
+    return 0;
+  }
+}
+
+TEST(RecordFile, NewFilesGrowByWholeRecords) {
+  const struct { const char* name; int records; std::uintmax_t size; } cases[] = {
+      {"User.Dat", 8, 1024},
+      {"Hscore.DAT", 10, 1280},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    RecordFile file = RecordFile::Open(folder.path(), c.name);
+    EXPECT_EQ(fs::file_size(folder / c.name), 0u) << "created empty";
+    for (int n = 1; n <= c.records; ++n) file.Put(n, Filled(static_cast<std::uint8_t>(n)));
+    EXPECT_EQ(fs::file_size(folder / c.name), c.size) << c.name;
+    for (int n = 1; n <= c.records; ++n) EXPECT_EQ(file.Get(n), Filled(static_cast<std::uint8_t>(n))) << n;
+  }
+}
+
+TEST(RecordFile, MissingBytesReadAsZeros) {
+  TempFolder folder;
+  const auto bytes = RandomBytes(200, 1);  // one whole record and 72 bytes of the next
+  WriteBytes(folder / "Hscore.DAT", bytes);
+  RecordFile file = RecordFile::Open(folder.path(), "Hscore.DAT");
+
+  EXPECT_EQ(AsVector(file.Get(1)), Slice(bytes, 0, 128));
+  std::vector<std::uint8_t> shortRecord = Slice(bytes, 128, 200);
+  shortRecord.resize(128, 0);
+  EXPECT_EQ(AsVector(file.Get(2)), shortRecord);
+  EXPECT_EQ(file.Get(3), RecordFile::Record{});
+  EXPECT_EQ(file.Get(1000000), RecordFile::Record{});
+
+  // Writing past the end leaves a gap that reads as zeros.
+  file.Put(5, Filled(7));
+  EXPECT_EQ(fs::file_size(folder / "Hscore.DAT"), 640u);
+  EXPECT_EQ(file.Get(4), RecordFile::Record{});
+  EXPECT_EQ(file.Get(5), Filled(7));
+}
+
+TEST(RecordFile, PutKeepsTheRestOfALongerFile) {
+  TempFolder folder;
+  const auto bytes = RandomBytes(2000, 2);
+  WriteBytes(folder / "User.Dat", bytes);
+  RecordFile::Open(folder.path(), "User.Dat").Put(2, Filled(9));
+  auto expected = bytes;
+  std::fill(expected.begin() + 128, expected.begin() + 256, 9);
+  EXPECT_EQ(ReadBytes(folder / "User.Dat"), expected);
+}
+
+TEST(RecordFile, RecordNumbersStartAtOne) {
+  TempFolder folder;
+  RecordFile file = RecordFile::Open(folder.path(), "User.Dat");
+  for (int n : {0, -1}) {
+    EXPECT_THROW(file.Get(n), DataFileError) << n;
+    EXPECT_THROW(file.Put(n, Filled(1)), DataFileError) << n;
+  }
+  EXPECT_EQ(fs::file_size(folder / "User.Dat"), 0u);
+}
+
+TEST(RecordFile, AnExistingFileInAnotherCaseIsOpened) {
+  TempFolder folder;
+  const auto bytes = RandomBytes(256, 3);
+  WriteBytes(folder / "user.dat", bytes);
+  {
+    RecordFile file = RecordFile::Open(folder.path(), "User.Dat");
+    EXPECT_EQ(file.path(), folder / "user.dat");
+    EXPECT_EQ(AsVector(file.Get(2)), Slice(bytes, 128, 256));
+    file.Put(1, Filled(4));
+  }
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(folder.path())) entries.push_back(entry.path().filename());
+  EXPECT_EQ(entries, std::vector<fs::path>{"user.dat"});
+  EXPECT_EQ(Slice(ReadBytes(folder / "user.dat"), 0, 128), AsVector(Filled(4)));
+}
+
+TEST(RecordFile, CreatedWithNormalPermissionsAndNotInheritedByPrograms) {
+  TempFolder folder;
+  const mode_t oldMask = umask(022);
+  RecordFile file = RecordFile::Open(folder.path(), "User.Dat");
+  umask(oldMask);
+  EXPECT_EQ(fs::status(folder / "User.Dat").permissions(), fs::perms(0644));
+
+  int found = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != folder / "User.Dat") continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    ++found;
+  }
+  EXPECT_EQ(found, 1);
+}
+
+TEST(RecordFile, ASecondOpenOfTheSameFileIsRefused) {
+  const struct { const char* name; const char* otherSpelling; } cases[] = {
+      {"User.Dat", "USER.DAT"},
+      {"Hscore.DAT", "hscore.dat"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    {
+      RecordFile first = RecordFile::Open(folder.path(), c.name);
+      first.Put(1, Filled(1));
+      for (const char* name : {c.name, c.otherSpelling}) {
+        try {
+          RecordFile::Open(folder.path(), name);
+          ADD_FAILURE() << name << " opened twice";
+        } catch (const DataFileError& error) {
+          EXPECT_EQ(error.operation(), Operation::Lock);
+          EXPECT_EQ(error.reason(), "in use by another running game");
+          EXPECT_EQ(error.file(), folder / c.name);
+          EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
+        }
+      }
+      first.Put(2, Filled(2));  // the first stays usable
+    }
+    // Closing releases the lock.
+    RecordFile again = RecordFile::Open(folder.path(), c.name);
+    EXPECT_EQ(again.Get(2), Filled(2));
+  }
+}
+
+TEST(RecordFile, ASecondRunningGameCannotOpenTheFiles) {
+  TempFolder folder;
+  {
+    auto user = RecordFile::Open(folder.path(), "User.Dat");
+    auto scores = RecordFile::Open(folder.path(), "Hscore.DAT");
+    for (int n = 1; n <= 8; ++n) user.Put(n, Filled(static_cast<std::uint8_t>(n)));
+    for (int n = 1; n <= 10; ++n) scores.Put(n, Filled(static_cast<std::uint8_t>(n + 20)));
+    const auto userBytes = ReadBytes(folder / "User.Dat");
+    const auto scoreBytes = ReadBytes(folder / "Hscore.DAT");
+
+    for (const char* name : {"User.Dat", "Hscore.DAT"})
+      EXPECT_EQ(InChild([&] {
+                  return OpenFails(folder.path(), name, Operation::Lock, "in use by another running game");
+                }),
+                0)
+          << name;
+    EXPECT_EQ(ReadBytes(folder / "User.Dat"), userBytes);
+    EXPECT_EQ(ReadBytes(folder / "Hscore.DAT"), scoreBytes);
+  }
+  // Once this game has ended, the next one opens them.
+  EXPECT_EQ(InChild([&] {
+              RecordFile::Open(folder.path(), "User.Dat");
+              RecordFile::Open(folder.path(), "Hscore.DAT");
+              return 0;
+            }),
+            0);
+}
+
+TEST(RecordFile, FilesThatCannotBeOpenedAreReported) {
+  // setup returns the folder to open User.Dat in.
+  const struct {
+    const char* what;
+    std::function<fs::path(const TempFolder&)> setup;
+    std::string reason;
+  } cases[] = {
+      {"a folder named User.Dat", [](const TempFolder& f) { fs::create_directory(f / "User.Dat"); return f.path(); },
+       "Is a directory"},
+      {"a folder named user.dat", [](const TempFolder& f) { fs::create_directory(f / "user.dat"); return f.path(); },
+       "Is a directory"},
+      {"a FIFO named User.Dat",
+       [](const TempFolder& f) { mkfifo((f / "User.Dat").c_str(), 0644); return f.path(); }, "not a regular file"},
+      {"a device in the file's place", [](const TempFolder& f) {
+         fs::create_symlink("/dev/null", f / "User.Dat");
+         return f.path();
+       }, "not a regular file"},
+      {"a folder that is a file", [](const TempFolder& f) { WriteBytes(f / "plain", {}); return f / "plain"; },
+       "Not a directory"},
+      {"a missing folder", [](const TempFolder& f) { return f / "missing"; }, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const fs::path where = c.setup(folder);
+    try {
+      RecordFile::Open(where, "User.Dat");
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const DataFileError& error) {
+      EXPECT_EQ(error.operation(), Operation::Open) << c.what;
+      EXPECT_EQ(error.reason(), c.reason) << c.what;
+      EXPECT_EQ(error.file().parent_path(), where) << c.what;
+      EXPECT_NE(std::string(error.what()).find(error.file().string()), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(RecordFile, PermissionDeniedIsReported) {
+  // Root passes permission bits, so the attempt is made by a child that drops to nobody.
+  if (InChild([] { return 0; }, true) == 101) GTEST_SKIP() << "cannot drop root privileges here";
+
+  TempFolder readOnlyFile;
+  WriteBytes(readOnlyFile / "User.Dat", RandomBytes(128, 4));
+  fs::permissions(readOnlyFile / "User.Dat", fs::perms(0444));
+  EXPECT_EQ(InChild([&] { return OpenFails(readOnlyFile.path(), "User.Dat", Operation::Open, "Permission denied"); },
+                    true),
+            0);
+
+  TempFolder readOnlyFolder;
+  fs::permissions(readOnlyFolder.path(), fs::perms(0555));
+  EXPECT_EQ(
+      InChild([&] { return OpenFails(readOnlyFolder.path(), "Hscore.DAT", Operation::Open, "Permission denied"); },
+              true),
+      0);
+  EXPECT_FALSE(fs::exists(readOnlyFolder / "Hscore.DAT"));
+}
+
+// Caps the size of files this process may write, as a full disk would, for one scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // else the process is killed rather than told
+    const rlimit limit{bytes, old_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+TEST(RecordFile, AFailedWriteIsReportedAndTakenBack) {
+  TempFolder folder;
+  RecordFile file = RecordFile::Open(folder.path(), "Hscore.DAT");
+  file.Put(1, Filled(1));
+  file.Put(2, Filled(2));
+  const auto before = ReadBytes(folder / "Hscore.DAT");
+  {
+    FileSizeLimit limit(2 * 128 + 64);  // room for half of record 3
+    for (int n : {3, 5}) {
+      try {
+        file.Put(n, Filled(3));
+        ADD_FAILURE() << "record " << n << " written past the limit";
+      } catch (const DataFileError& error) {
+        EXPECT_EQ(error.operation(), Operation::Write);
+        EXPECT_EQ(error.reason(), "File too large");
+        EXPECT_EQ(error.file(), folder / "Hscore.DAT");
+      }
+      EXPECT_EQ(ReadBytes(folder / "Hscore.DAT"), before) << "no half-written record " << n;
+    }
+    file.Put(1, Filled(9));  // within the file, still fine
+  }
+  EXPECT_EQ(file.Get(1), Filled(9));
+  EXPECT_EQ(file.Get(3), RecordFile::Record{});
+  file.Put(3, Filled(3));
+  EXPECT_EQ(fs::file_size(folder / "Hscore.DAT"), 384u);
+}
+
+}  // namespace
+}  // namespace mogpon

@@ -65,8 +65,8 @@ Form2::Form2(Form1& main)
   NObt = new QPushButton(QStringLiteral("キャンセル"), this);
   PlaceTwips(NObt, 5520, 1680, 972, 372);
 
-  connect(ba, &QScrollBar::valueChanged, this, &Form2::Bar_Change);
-  connect(bi, &QScrollBar::valueChanged, this, &Form2::Bar_Change);
+  connect(ba, &QScrollBar::valueChanged, this, &Form2::ba_Change);
+  connect(bi, &QScrollBar::valueChanged, this, &Form2::bi_Change);
   connect(OKbt, &QPushButton::clicked, this, &Form2::OKbt_Click);
   connect(NObt, &QPushButton::clicked, this, &Form2::NObt_Click);
 
@@ -82,10 +82,9 @@ void Form2::Form_Load() {
   bi->setValue(Label3->text().toInt());
 }
 
-void Form2::Bar_Change() {
-  Label1->setText(QString::number(ba->value()));
-  Label3->setText(QString::number(bi->value()));
-}
+void Form2::ba_Change() { Label1->setText(QString::number(ba->value())); }
+
+void Form2::bi_Change() { Label3->setText(QString::number(bi->value())); }
 
 void Form2::OKbt_Click() {
   main_.Settings.ApplyDialog(static_cast<std::int16_t>(ba->value()), static_cast<std::int16_t>(bi->value()));

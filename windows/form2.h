@@ -19,7 +19,8 @@ class Form2 : public QWidget {
   explicit Form2(Form1& main);
 
   void Form_Load();
-  void Bar_Change();
+  void ba_Change();
+  void bi_Change();
   void OKbt_Click();
   void NObt_Click();
 

@@ -1,6 +1,8 @@
 // モグポン２: starts with the user selection window.
 #include <QApplication>
 
+#include <csignal>
+
 #include "audio/sound_system.h"
 #include "data/file_lookup.h"
 #include "windows/program.h"
@@ -8,6 +10,8 @@
 #include "windows/toolkit.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit then shows up as a write error the player is told about, not a kill.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(mogpon::kProgramTitle));

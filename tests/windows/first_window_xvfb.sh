@@ -1,0 +1,21 @@
+#!/bin/sh
+# Starts the real program under Xvfb in an empty folder and waits for its first window.
+set -eu
+program=$1
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder"
+export SDL_AUDIODRIVER=dummy
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+  "$0" & pid=$!
+  found=""
+  for i in $(seq 1 100); do
+    if xdotool search --name "モグポンの世界へようこそ" >/dev/null 2>&1; then found=yes; break; fi
+    if ! kill -0 $pid 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  [ -n "$found" ] || { echo "the selection window did not appear"; exit 1; }
+  echo "the selection window appeared"
+' "$program"

@@ -1,0 +1,126 @@
+// The program's start: listing, naming and choosing a player, and the errors that end the
+// program before anything is harmed.
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include "windows/form1.h"
+#include "windows/form2.h"
+#include "windows/form4.h"
+#include "windows/toolkit.h"
+#include "window_test_support.h"
+
+namespace mogpon {
+namespace {
+
+using testing::WindowFixture;
+
+QStringList Entries(const Form4& selection) {
+  QStringList entries;
+  for (int i = 0; i < selection.List1->count(); ++i) entries << selection.List1->item(i)->text();
+  return entries;
+}
+
+TEST(SelectionWindow, NamingSlotsAndChoosingAPlayerSavesThemAll) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.program().Start());
+  Form4& selection = *fixture.program().SelectionWindow();
+  EXPECT_EQ(Entries(selection), QStringList(8, QString()));  // a fresh file: blank slots
+
+  // Create without a click names the first slot; cancelling or an empty name changes nothing.
+  fixture.dialogs.inputs = {"Alice", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+  selection.Command1_Click();
+  EXPECT_EQ(fixture.dialogs.lastPrompt, "ユーザー名を入れてください｡");
+  EXPECT_EQ(fixture.dialogs.lastTitle, "ユーザー名入力");
+  selection.Command1_Click();
+  EXPECT_EQ(Entries(selection)[0], "Alice" + QString(15, ' '));
+  EXPECT_TRUE(selection.List1->selectedItems().isEmpty());
+
+  selection.List1->setCurrentRow(4);
+  selection.Command1_Click();
+  EXPECT_EQ(Entries(selection)[4], "ABCDEFGHIJKLMNOPQRST");  // cut to 20 characters
+
+  // A double-click with nothing selected (the list was just refilled) does nothing.
+  selection.List1_DblClick();
+  EXPECT_EQ(fixture.program().LoadedMainWindow(), nullptr);
+  EXPECT_TRUE(fixture.Bytes("User.Dat").empty());
+
+  selection.List1->setCurrentRow(6);
+  selection.List1_DblClick();
+  ASSERT_NE(fixture.program().LoadedMainWindow(), nullptr);
+  const auto users = fixture.Bytes("User.Dat");
+  ASSERT_EQ(users.size(), 1024u);
+  EXPECT_EQ(std::string(users.begin(), users.begin() + 20), "Alice" + std::string(15, ' '));
+  EXPECT_EQ(std::string(users.begin() + 512, users.begin() + 532), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(fixture.program().Roster().usernum, 6);
+}
+
+TEST(SelectionWindow, SecondCopyInTheSameFolderEndsWithAClearMessage) {
+  WindowFixture first;
+  first.ChoosePlayer(0, QStringLiteral("XYZ"));
+  const auto usersBefore = first.Bytes("User.Dat");
+
+  testing::RecordingSound sound;
+  testing::ScriptedDialogs dialogs;
+  testing::ScriptedRandom random;
+  testing::FixedClock clock;
+  GameProgram second(Services{sound, dialogs, random, clock, [] { return std::make_unique<testing::ManualTimer>(); },
+                              first.DataFile("User.Dat").parent_path(), {MOGPON_TEST_ASSET_DIR}});
+  EXPECT_FALSE(second.Start());
+  EXPECT_TRUE(second.failed());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].contains("User.Dat"));
+  EXPECT_TRUE(dialogs.messages[0].contains("in use by another running game"));
+  EXPECT_EQ(dialogs.lastTitle, "モグポン２");
+  EXPECT_EQ(first.Bytes("User.Dat"), usersBefore);
+}
+
+TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
+  testing::RecordingSound sound;
+  testing::ScriptedDialogs dialogs;
+  testing::ScriptedRandom random;
+  testing::FixedClock clock;
+  const auto folder = std::filesystem::temp_directory_path() / "mogpon-no-pictures";
+  std::filesystem::create_directories(folder);
+  {
+    GameProgram program(Services{sound, dialogs, random, clock,
+                                 [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
+    ASSERT_TRUE(program.Start());
+    program.SelectionWindow()->List1->setCurrentRow(0);
+    program.SelectionWindow()->List1_DblClick();
+    EXPECT_TRUE(program.failed());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].contains("DECO1.BMP"));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SettingsDialog, ShowsTheSettingsAndAcceptingKeepsTheStartButtonRules) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.mnuOptionEnabled_Click();
+  Form2* dialog = fixture.program().SettingsWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Label1->text(), "30");
+  EXPECT_EQ(dialog->Label3->text(), "13");
+  EXPECT_FALSE(main.Command1->isEnabled());
+  dialog->OKbt_Click();  // accepted unchanged: 750 ms becomes level 13's 760 ms
+  EXPECT_EQ(main.Settings.SpeedA, 760);
+  EXPECT_EQ(main.Settings.Jikan, 30);
+  EXPECT_TRUE(main.Command1->isEnabled());
+
+  main.mnuOptionEnabled_Click();
+  dialog = fixture.program().SettingsWindow();
+  ASSERT_NE(dialog, nullptr);
+  dialog->bi->setValue(30);
+  dialog->ba->setValue(180);
+  EXPECT_EQ(dialog->Label3->text(), "30");
+  dialog->close();  // the close box cancels
+  EXPECT_EQ(main.Settings.SpeedA, 760);
+  EXPECT_TRUE(main.Command1->isEnabled());
+}
+
+}  // namespace
+}  // namespace mogpon

@@ -1,0 +1,153 @@
+#pragma once
+// Scripted stand-ins for the outside world, so whole games run through the windows on
+// Qt's offscreen platform without a display, a sound card or luck.
+
+#include <QApplication>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound_system.h"
+#include "windows/program.h"
+#include "windows/services.h"
+
+namespace mogpon::testing {
+
+// Records every effect and every music command in one log, in order:
+// "effect ite.wav", "main open Mogpon.mid", "main play", "score open ｽｺｱ.MID" ...
+class RecordingSound : public SoundSystem, public EffectPlayer {
+ public:
+  class Player : public MusicPlayer {
+   public:
+    Player(RecordingSound& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    void Command(std::string_view command) override {
+      std::string entry = name_ + " " + std::string(command);
+      if (command == "open") entry += " " + FileName;
+      if (command == "play" && Notify) entry += " notify";
+      owner_.log.push_back(entry);
+    }
+    // The tune has ended or was cut short: raise Done as the real player would.
+    void RaiseDone() {
+      if (Done) Done(kSuccessful);
+    }
+
+   private:
+    RecordingSound& owner_;
+    std::string name_;
+  };
+
+  std::vector<std::string> log;
+  std::vector<Player*> players;
+
+  EffectPlayer& Effects() override { return *this; }
+  std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
+    auto player = std::make_unique<Player>(*this, role == MusicRole::Background ? "main" : "score");
+    players.push_back(player.get());
+    return player;
+  }
+  void PlayEffect(const std::string& fileName) override { log.push_back("effect " + fileName); }
+
+  void Clear() { log.clear(); }
+};
+
+// Message boxes are recorded and answered at once; input boxes take scripted answers;
+// while a message box is "open", onMessage runs (to deliver ticks into it, say).
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::vector<QString> messages;
+  std::deque<QString> inputs;
+  std::deque<std::optional<QColor>> colours;
+  std::function<void()> onMessage;
+
+  void ShowMessage(QWidget*, const QString& title, const QString& text) override {
+    lastTitle = title;
+    messages.push_back(text);
+    if (onMessage) onMessage();
+  }
+  QString InputBox(QWidget*, const QString& prompt, const QString& title) override {
+    lastPrompt = prompt;
+    lastTitle = title;
+    if (inputs.empty()) return {};
+    QString answer = inputs.front();
+    inputs.pop_front();
+    return answer;
+  }
+  std::optional<QColor> PickColour(QWidget*, const QColor&) override {
+    if (colours.empty()) return std::nullopt;
+    auto answer = colours.front();
+    colours.pop_front();
+    return answer;
+  }
+
+  QString lastTitle;
+  QString lastPrompt;
+};
+
+class ScriptedRandom : public RandomSource {
+ public:
+  std::deque<float> values;
+  int randomized = 0;
+  void Randomize() override { ++randomized; }
+  float Next() override {
+    if (values.empty()) return 0.5f;
+    const float value = values.front();
+    values.pop_front();
+    return value;
+  }
+};
+
+class FixedClock : public Clock {
+ public:
+  LocalDateTime now{2026, 12, 16, 11, 45, 18};
+  LocalDateTime Now() const override { return now; }
+};
+
+// A timer that ticks only when the test says so.
+class ManualTimer : public TickTimer {
+ public:
+  void SetInterval(int milliseconds) override { interval_ = milliseconds; }
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  bool IsEnabled() const override { return enabled_; }
+  int Interval() const override { return interval_; }
+  // Delivers one tick, as the toolkit would: only while enabled.
+  bool Fire() {
+    if (!enabled_) return false;
+    if (onTick) onTick();
+    return true;
+  }
+
+ private:
+  int interval_ = 0;
+  bool enabled_ = false;
+};
+
+// A fresh data folder, the shipped pictures, and the program wired to the stand-ins.
+class WindowFixture {
+ public:
+  WindowFixture();
+  ~WindowFixture();
+
+  GameProgram& program() { return *program_; }
+  ManualTimer& timer() { return *timers_.back(); }
+  std::filesystem::path DataFile(const char* name) const { return folder_ / name; }
+  std::vector<unsigned char> Bytes(const char* name) const;
+
+  // Starts the program, names the slot at row, and double-clicks it.
+  Form1& ChoosePlayer(int row, const QString& name);
+
+  RecordingSound sound;
+  ScriptedDialogs dialogs;
+  ScriptedRandom random;
+  FixedClock clock;
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<ManualTimer*> timers_;
+  std::unique_ptr<GameProgram> program_;
+};
+
+}  // namespace mogpon::testing

@@ -105,17 +105,27 @@ void Form3::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// The system's locale, or Japanese conventions when the system names none (the C locale).
+QLocale DisplayLocale() {
+  const QLocale system = QLocale::system();
+  return system.language() == QLocale::C ? QLocale(QLocale::Japanese, QLocale::Japan) : system;
+}
+
+}  // namespace
+
 QString ShortDateText(double dayCount) {
   const LocalDateTime when = LocalDateTimeOf(dayCount);
-  return QLocale::system().toString(QDate(when.year, when.month, when.day), QLocale::ShortFormat);
+  return DisplayLocale().toString(QDate(when.year, when.month, when.day), QLocale::ShortFormat);
 }
 
 QString TimeOfDayText(double dayCount) {
   const LocalDateTime when = LocalDateTimeOf(dayCount);
-  // The system's long time form, without a time zone.
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(QLatin1Char('t'));
-  return QLocale::system().toString(QTime(when.hour, when.minute, when.second), format.trimmed());
+  // The system's short time form, with seconds.
+  QString format = DisplayLocale().timeFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1Char('s'))) format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
+  return DisplayLocale().toString(QTime(when.hour, when.minute, when.second), format);
 }
 
 }  // namespace mogpon

@@ -25,10 +25,11 @@ Form4::Form4(GameProgram& program) : program_(program) {
   setWindowIcon(QIcon(LoadPicture(folders, "form4.png")));
   SetBackground(this, ColourOf(kWhite));
 
+  // The banner is drawn into its designed box, whatever the screen's pixel density.
   Image1 = new QLabel(this);
   Image1->setPixmap(LoadPicture(folders, "banner.bmp"));
+  Image1->setScaledContents(true);
   PlaceTwips(Image1, 1200, 0, 3324, 732);
-  Image1->adjustSize();
 
   Label1 = new AutoLabel(QStringLiteral("ユーザーを選択、または作成してください。"), this);
   Label1->setFont(LayoutFont(kGothic, 12));

@@ -147,7 +147,13 @@ void TextColumn::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics(font());
   int baseline = metrics.ascent();
   for (const QString& line : lines_) {
-    painter.drawText(0, baseline, line);
+    // A line wider than the column is narrowed to fit rather than cut off.
+    const int textWidth = metrics.horizontalAdvance(line);
+    painter.save();
+    painter.translate(0, baseline);
+    if (textWidth > width()) painter.scale(static_cast<double>(width()) / textWidth, 1.0);
+    painter.drawText(0, 0, line);
+    painter.restore();
     baseline += metrics.height();
   }
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the real program under Xvfb in an empty folder and waits for its first window.
 set -eu
-program=$1
+program=$(readlink -f "$1")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"

@@ -124,3 +124,26 @@ TEST(SettingsDialog, ShowsTheSettingsAndAcceptingKeepsTheStartButtonRules) {
 
 }  // namespace
 }  // namespace mogpon
+
+namespace mogpon {
+namespace {
+
+TEST(MainWindow, ClosingItClosesEveryOtherWindowAndTheTune) {
+  testing::WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.mnuGameHiscore_Click();
+  main.mnuOptionEnabled_Click();
+  ASSERT_NE(fixture.program().HighScoreWindow(), nullptr);
+  ASSERT_NE(fixture.program().SettingsWindow(), nullptr);
+  fixture.sound.Clear();
+
+  main.mnuGameExit_Click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fixture.program().HighScoreWindow(), nullptr);
+  EXPECT_EQ(fixture.program().SettingsWindow(), nullptr);
+  EXPECT_EQ(fixture.program().LoadedMainWindow(), nullptr);
+  EXPECT_EQ(fixture.sound.log, (std::vector<std::string>{"main close", "score close"}));
+}
+
+}  // namespace
+}  // namespace mogpon

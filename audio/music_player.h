@@ -10,7 +10,8 @@
 // "play" cuts it short. "open", "close", "prev" and "stop" complete at once and raise
 // nothing of their own. Done is always delivered on the user-interface thread, between
 // other events, never from inside Command. Failing commands (a missing file, no device)
-// raise no error and report nothing.
+// raise no error and report nothing: a "play" that cannot play (nothing open, or a tune
+// that cannot be rendered) raises no Done, and "open" while a tune is open keeps it.
 
 #include <functional>
 #include <string>

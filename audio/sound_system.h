@@ -3,12 +3,15 @@
 // device opens), plays effects and hands out music players that share one ear.
 //
 // Two players may exist at once (the main window's and the high-score window's), but two
-// tunes never sound together: while a Fanfare player's tune plays it is the only tune
-// heard; a Background player's tune started meanwhile waits, silent, and is heard from its
-// beginning when the fanfare ends or its player closes.
+// tunes never sound together: while a Fanfare player's tune plays (to the end of the
+// release of its last note) it is the only tune heard. A Background player's tune is held
+// meanwhile, silent, where it is: one started during the fanfare is heard from its
+// beginning when the fanfare ends, stops or its player closes; one that was already
+// playing carries on from where it was held. Either way its Done comes when it really
+// ends, not when the fanfare does.
 //
 // Nothing here ever delays a window: opening the device, loading the soundfont and
-// preparing tunes happen on a worker thread.
+// preparing tunes happen on threads of its own.
 
 #include <functional>
 #include <memory>
@@ -18,7 +21,8 @@
 
 namespace mogpon {
 
-// Runs a function later on the user-interface thread, between other events.
+// Runs a function later on the user-interface thread, between other events. The sound
+// system calls it from a thread of its own.
 using UiPoster = std::function<void(std::function<void()>)>;
 
 enum class MusicRole { Background, Fanfare };

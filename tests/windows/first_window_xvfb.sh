@@ -15,7 +15,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     sleep 0.1
   done
   kill $pid 2>/dev/null || true
-  wait $pid 2>/dev/null || true
+  for i in $(seq 1 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo "the program did not end on SIGTERM"; kill -9 $pid; exit 1; fi
   [ -n "$found" ] || { echo "the selection window did not appear"; exit 1; }
   echo "the selection window appeared"
 ' "$program"

@@ -1,0 +1,181 @@
+#include "audio_test_kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace mogpon::testkit {
+
+namespace {
+
+void Put16(std::string& out, unsigned value) {
+  out += static_cast<char>(value & 0xff);
+  out += static_cast<char>((value >> 8) & 0xff);
+}
+void Put32(std::string& out, unsigned value) {
+  Put16(out, value & 0xffff);
+  Put16(out, value >> 16);
+}
+void Put32Big(std::string& out, unsigned value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+void PutVarLength(std::string& out, unsigned value) {
+  std::string bytes(1, static_cast<char>(value & 0x7f));
+  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<char>((value & 0x7f) | 0x80));
+  out += bytes;
+}
+
+}  // namespace
+
+std::size_t Frames(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples) {
+  const auto dataBytes = static_cast<unsigned>(samples.size() * 2);
+  std::string out = "RIFF";
+  Put32(out, 36 + dataBytes);
+  out += "WAVEfmt ";
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, 2);
+  Put32(out, kRate);
+  Put32(out, kRate * 4);
+  Put16(out, 4);
+  Put16(out, 16);
+  out += "data";
+  Put32(out, dataBytes);
+  for (std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
+  WriteText(file, out);
+}
+
+void WriteConstantWav(const std::filesystem::path& file, std::int16_t value, std::size_t frames) {
+  WriteWav(file, std::vector<std::int16_t>(frames * 2, value));
+}
+
+void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes, int program, double trailingRest) {
+  constexpr int kTicksPerSecond = 960;  // 480 per beat at 120 beats a minute
+  std::multimap<std::pair<unsigned, int>, std::string> events;  // (tick, 0 for offs, 1 for ons)
+  double last = 0;
+  for (const Note& n : notes) {
+    const auto key = static_cast<char>(n.key);
+    events.emplace(std::pair{static_cast<unsigned>(std::lround(n.start * kTicksPerSecond)), 1},
+                   std::string{'\x90', key, '\x64'});
+    last = std::max(last, n.start);
+    if (n.end > n.start) {
+      events.emplace(std::pair{static_cast<unsigned>(std::lround(n.end * kTicksPerSecond)), 0},
+                     std::string{'\x80', key, '\x00'});
+      last = std::max(last, n.end);
+    }
+  }
+  std::string track;
+  PutVarLength(track, 0);
+  track += std::string{'\xc0', static_cast<char>(program)};
+  unsigned now = 0;
+  for (const auto& [when, message] : events) {
+    PutVarLength(track, when.first - now);
+    track += message;
+    now = when.first;
+  }
+  const auto end = static_cast<unsigned>(std::lround((last + trailingRest) * kTicksPerSecond));
+  PutVarLength(track, end - now);
+  track += std::string{'\xff', '\x2f', '\x00'};
+
+  std::string out = "MThd";
+  Put32Big(out, 6);
+  out += std::string{'\0', '\0', '\0', '\1', '\x01', '\xe0'};  // format 0, one track, 480 per beat
+  out += "MTrk";
+  Put32Big(out, static_cast<unsigned>(track.size()));
+  out += track;
+  WriteText(file, out);
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "mogpon-audio-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+UiPoster TestUi::Poster() {
+  return [this](std::function<void()> call) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(call));
+    posted_.notify_all();
+  };
+}
+
+void TestUi::RunPending() {
+  for (;;) {
+    std::function<void()> call;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      call = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    call();
+  }
+}
+
+bool TestUi::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    RunPending();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // Conditions on mixed frames change without a post, so look again every millisecond.
+    std::unique_lock lock(mutex_);
+    posted_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !queue_.empty(); });
+  }
+}
+
+std::function<void(const std::int16_t*, std::size_t)> MixRecorder::Observer() {
+  return [this](const std::int16_t* samples, std::size_t frames) {
+    std::lock_guard lock(mutex_);
+    samples_.insert(samples_.end(), samples, samples + frames * 2);
+    if (frames > 0) last_ = samples[frames * 2 - 2];
+    audible_ = std::any_of(samples, samples + frames * 2, [](std::int16_t s) { return s != 0; });
+    frames_ += frames;
+  };
+}
+
+std::vector<std::int16_t> MixRecorder::Samples() const {
+  std::lock_guard lock(mutex_);
+  return samples_;
+}
+
+bool HoldsPcm(const std::vector<std::int16_t>& recording, std::size_t at, const Pcm& pcm, std::size_t pcmFrom,
+              std::size_t count) {
+  if (pcmFrom + count > pcm.frames() || (at + count) * 2 > recording.size()) return false;
+  return std::equal(pcm.samples.begin() + static_cast<std::ptrdiff_t>(pcmFrom * 2),
+                    pcm.samples.begin() + static_cast<std::ptrdiff_t>((pcmFrom + count) * 2),
+                    recording.begin() + static_cast<std::ptrdiff_t>(at * 2));
+}
+
+std::optional<std::size_t> FindPcm(const std::vector<std::int16_t>& recording, const Pcm& pcm, std::size_t from,
+                                   std::size_t pcmFrom, std::size_t count) {
+  count = std::min(count, pcm.frames() - std::min(pcm.frames(), pcmFrom));
+  for (std::size_t at = from; (at + count) * 2 <= recording.size(); ++at)
+    if (HoldsPcm(recording, at, pcm, pcmFrom, count)) return at;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FirstSound(const std::vector<std::int16_t>& recording, std::size_t from) {
+  for (std::size_t i = from * 2; i < recording.size(); ++i)
+    if (recording[i] != 0) return i / 2;
+  return std::nullopt;
+}
+
+}  // namespace mogpon::testkit

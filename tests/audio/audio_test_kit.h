@@ -1,0 +1,100 @@
+#pragma once
+// Small tools for the sound tests and benchmarks: WAV and MIDI fixtures written from code,
+// a stand-in for the user-interface thread, and a recorder of everything the mixer output.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/music_mixer.h"
+#include "audio/sound_system.h"
+
+namespace mogpon::testkit {
+
+constexpr int kRate = 44100;
+
+std::size_t Frames(double seconds);
+
+// A 16-bit stereo WAV at kRate from interleaved samples.
+void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples);
+// A WAV holding one constant value on both channels: easy to spot in the mix.
+void WriteConstantWav(const std::filesystem::path& file, std::int16_t value, std::size_t frames);
+
+struct Note {
+  int key;
+  double start, end;  // seconds
+};
+// A one-track MIDI file at 120 beats a minute. The track ends trailingRest seconds after
+// the last note; notes listed with end <= start are left held (never released).
+void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes, int program = 0,
+               double trailingRest = 0.0);
+
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
+// A fresh folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The user-interface thread of a test: posted functions queue up and run on the test's
+// own thread while it pumps.
+class TestUi {
+ public:
+  UiPoster Poster();
+  // Runs posted functions until done() holds or the timeout passes; returns done().
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Runs what has been posted so far.
+  void RunPending();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> queue_;
+};
+
+// Keeps every mixed frame, for the observeMix option.
+class MixRecorder {
+ public:
+  std::function<void(const std::int16_t*, std::size_t)> Observer();
+  std::size_t frames() const { return frames_.load(); }
+  // The left sample of the last frame mixed, and whether the last buffer held any sound.
+  std::int16_t last() const { return last_.load(); }
+  bool audible() const { return audible_.load(); }
+  std::vector<std::int16_t> Samples() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::int16_t> samples_;
+  std::atomic<std::size_t> frames_{0};
+  std::atomic<std::int16_t> last_{0};
+  std::atomic<bool> audible_{false};
+};
+
+// The first frame at or after from where the recording holds pcm's frames [pcmFrom,
+// pcmFrom + count) exactly.
+std::optional<std::size_t> FindPcm(const std::vector<std::int16_t>& recording, const Pcm& pcm, std::size_t from = 0,
+                                   std::size_t pcmFrom = 0, std::size_t count = 2048);
+// Whether the recording holds pcm's frames [pcmFrom, pcmFrom + count) at frame at.
+bool HoldsPcm(const std::vector<std::int16_t>& recording, std::size_t at, const Pcm& pcm, std::size_t pcmFrom,
+              std::size_t count);
+// The first frame at or after from that is not silent.
+std::optional<std::size_t> FirstSound(const std::vector<std::int16_t>& recording, std::size_t from = 0);
+
+}  // namespace mogpon::testkit

@@ -56,13 +56,9 @@ void MusicMixer::Raise(PlayerId player, int code) {
   doneReady_.notify_one();
 }
 
-void MusicMixer::CutShort(Player& player, int code) {
-  if (!player.playing) return;
+void MusicMixer::Supersede(Player& player) {
   player.playing = false;
-  if (player.notify) {
-    player.notify = false;
-    Raise(player.id, code);
-  }
+  player.completion.Supersede();
 }
 
 void MusicMixer::Open(PlayerId player, std::shared_ptr<Tune> tune) {
@@ -71,14 +67,15 @@ void MusicMixer::Open(PlayerId player, std::shared_ptr<Tune> tune) {
   if (!p || p->tune || !tune) return;
   p->tune = std::move(tune);
   p->position = 0;
-  p->playing = p->notify = p->ringing = false;
+  p->ringing = false;
+  Supersede(*p);
 }
 
 void MusicMixer::Close(PlayerId player) {
   std::lock_guard lock(mutex_);
   Player* p = Find(player);
   if (!p) return;
-  CutShort(*p, MusicPlayer::kAborted);
+  Supersede(*p);
   p->tune.reset();
   p->position = 0;
   p->ringing = false;
@@ -88,7 +85,7 @@ void MusicMixer::Prev(PlayerId player) {
   std::lock_guard lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->tune) return;
-  CutShort(*p, MusicPlayer::kAborted);
+  Supersede(*p);
   p->position = 0;
   p->ringing = false;
 }
@@ -97,7 +94,8 @@ void MusicMixer::Stop(PlayerId player) {
   std::lock_guard lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->tune) return;
-  CutShort(*p, MusicPlayer::kAborted);
+  p->playing = false;
+  if (const auto code = p->completion.Stopped()) Raise(p->id, *code);
   p->ringing = false;
 }
 
@@ -105,15 +103,15 @@ void MusicMixer::Play(PlayerId player, bool notify) {
   std::lock_guard lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->tune || p->tune->state == Tune::State::Failed) return;
-  CutShort(*p, MusicPlayer::kSuperseded);
   p->ringing = false;
+  p->completion.Play(notify);
   if (p->tune->state == Tune::State::Ready && p->tune->pcm->complete && p->position >= p->tune->pcm->endFrame) {
-    // Already at the end: the play completes at once, as the sequencer's does.
-    if (notify) Raise(p->id, MusicPlayer::kSuccessful);
+    // Already at the end: the play completes at once, as a sequencer's does.
+    p->playing = false;
+    if (const auto code = p->completion.ReachedEnd()) Raise(p->id, *code);
     return;
   }
   p->playing = true;
-  p->notify = notify;
   p->startOrder = nextStart_++;
 }
 
@@ -153,7 +151,10 @@ void MusicMixer::Finish(const std::shared_ptr<Tune>& tune, std::shared_ptr<const
   // tune's restart run in a loop, so the play just ends.
   tune->state = Tune::State::Failed;
   for (auto& p : players_)
-    if (p.tune == tune) p.playing = p.notify = p.ringing = false;
+    if (p.tune == tune) {
+      p.ringing = false;
+      Supersede(p);
+    }
 }
 
 MusicMixer::Player* MusicMixer::Heard() {
@@ -211,10 +212,7 @@ void MusicMixer::Mix(std::int16_t* out, std::size_t frames) {
         p->ringing = false;
       } else {
         p->playing = false;
-        if (p->notify) {
-          p->notify = false;
-          Raise(p->id, MusicPlayer::kSuccessful);
-        }
+        if (const auto code = p->completion.ReachedEnd()) Raise(p->id, *code);
         p->ringing = pcm->frames() > pcm->endFrame;
         p->tailPosition = pcm->endFrame;
       }

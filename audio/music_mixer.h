@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/completion_rule.h"
 #include "audio/sound_system.h"
 
 namespace mogpon {
@@ -60,7 +61,8 @@ class MusicMixer {
   // Forgets the player; its pending notification is dropped.
   void RemovePlayer(PlayerId player);
 
-  // The commands; each raises Done only for a play it cuts short.
+  // The commands. When they raise Done is CompletionRule's to say: only Stop reports a play
+  // it ends; Close, Prev, Open and a new Play drop the play in effect without a word.
   void Open(PlayerId player, std::shared_ptr<Tune> tune);  // ignored while a tune is open
   void Close(PlayerId player);
   void Prev(PlayerId player);
@@ -93,7 +95,7 @@ class MusicMixer {
     std::shared_ptr<Tune> tune;
     std::size_t position = 0;  // next frame of the notes
     bool playing = false;      // a play is in effect (it may be waiting)
-    bool notify = false;       // that play reports its end
+    CompletionRule completion;  // whether that play reports its end
     bool ringing = false;      // the release after the last note still sounds
     std::size_t tailPosition = 0;
     std::uint64_t startOrder = 0;
@@ -105,7 +107,7 @@ class MusicMixer {
 
   Player* Find(PlayerId player);
   const Player* Find(PlayerId player) const;
-  void CutShort(Player& player, int code);
+  void Supersede(Player& player);
   void Raise(PlayerId player, int code);
   Player* Heard();
   std::vector<std::function<void()>> TakeDoneLocked();

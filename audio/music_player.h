@@ -6,10 +6,10 @@
 // Command("stop") stops, Command("close") closes.
 //
 // Notify is a flag that stays as set. A "play" issued while it is set raises Done exactly
-// once: when the tune plays to its last note, or when a later "stop", "close", "prev" or
-// "play" cuts it short. "open", "close", "prev" and "stop" complete at once and raise
-// nothing of their own. Done is always delivered on the user-interface thread, between
-// other events, never from inside Command. Failing commands (a missing file, no device)
+// once: when the tune plays to its last note, or when "stop" stops it; a later "prev",
+// "close", "open" or "play" drops it without a word (completion_rule.h says why). Done is
+// always delivered on the user-interface thread, between other events, never from inside
+// Command. Failing commands (a missing file, no device)
 // raise no error and report nothing: a "play" that cannot play (nothing open, or a tune
 // that cannot be rendered) raises no Done, and "open" while a tune is open keeps it.
 
@@ -21,7 +21,7 @@ namespace mogpon {
 
 class MusicPlayer {
  public:
-  // Done's notify codes, as the platform reports them; the game ignores them.
+  // Done's notify codes; the game ignores them.
   enum NotifyCode { kSuccessful = 1, kSuperseded = 2, kAborted = 4, kFailure = 8 };
 
   virtual ~MusicPlayer() = default;

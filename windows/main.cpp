@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(mogpon::kProgramTitle));
   mogpon::InstallFontSubstitutes();
 
   auto sound = mogpon::CreateSdlSoundSystem([](std::function<void()> job) {

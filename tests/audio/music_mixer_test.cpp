@@ -88,14 +88,17 @@ TEST_F(MusicMixerTest, NoNotifyNoDone) {
   EXPECT_TRUE(player->done.empty());
 }
 
-TEST_F(MusicMixerTest, ALaterCommandCutsThePlayShortOnce) {
+TEST_F(MusicMixerTest, OnlyStopReportsAPlayItEnds) {
+  // A superseded play must stay silent: the title tune's restart on Done closes the device,
+  // and a report of that would restart it again, for ever.
   const struct {
     const char* command;
-    int code;
-  } cases[] = {{"stop", MusicPlayer::kAborted},
-               {"close", MusicPlayer::kAborted},
-               {"prev", MusicPlayer::kAborted},
-               {"play", MusicPlayer::kSuperseded}};
+    std::vector<int> codes;
+  } cases[] = {{"stop", {MusicPlayer::kAborted}},
+               {"close", {}},
+               {"prev", {}},
+               {"open", {}},
+               {"play", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     auto player = Add(MusicRole::Background);
@@ -106,14 +109,36 @@ TEST_F(MusicMixerTest, ALaterCommandCutsThePlayShortOnce) {
     if (command == "stop") mixer.Stop(player->id);
     if (command == "close") mixer.Close(player->id);
     if (command == "prev") mixer.Prev(player->id);
+    if (command == "open") {
+      mixer.Close(player->id);
+      mixer.Open(player->id, MakeTune(2, 1000, 0));
+    }
     if (command == "play") mixer.Play(player->id, false);
-    Pull(2000);
+    Pull(2000);  // past the end of the tune, should anything still be playing
     mixer.Stop(player->id);
     mixer.Close(player->id);
     Pull(10);
-    EXPECT_EQ(player->done, std::vector<int>{c.code});
+    EXPECT_EQ(player->done, c.codes);
     mixer.RemovePlayer(player->id);
   }
+}
+
+TEST_F(MusicMixerTest, StopAfterTheEndAndPlayAfterStopReportNothingMore) {
+  auto player = Add(MusicRole::Background);
+  mixer.Open(player->id, MakeTune(1, 100, 0));
+  mixer.Play(player->id, true);
+  Pull(150);
+  mixer.Stop(player->id);  // the play already ended and reported
+  EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
+
+  mixer.Prev(player->id);
+  mixer.Play(player->id, true);
+  Pull(10);
+  mixer.Stop(player->id);
+  mixer.Stop(player->id);
+  mixer.Play(player->id, false);  // resumes unwatched
+  Pull(200);
+  EXPECT_EQ(player->done, (std::vector<int>{MusicPlayer::kSuccessful, MusicPlayer::kAborted}));
 }
 
 TEST_F(MusicMixerTest, StopThenPlayResumesAndPrevThenPlayStartsOver) {
@@ -245,13 +270,13 @@ TEST_F(MusicMixerTest, ATunePublishedInPartsPlaysOnSeamlesslyAndEndsWithTheWhole
   mixer.Play(player->id, true);  // not at an end yet: the play carries on
   mixer.Publish(tune, part(200));
   EXPECT_EQ(Pull(50).front(), (Heard{1, 100}));
-  EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuperseded});
+  EXPECT_TRUE(player->done.empty());
   mixer.Finish(tune, whole);
   const auto rest = Pull(200);
   EXPECT_EQ(rest.front(), (Heard{1, 150}));
   EXPECT_EQ(rest[149], (Heard{1, 299}));
   EXPECT_EQ(rest[169], (Heard{1, 319}));
-  EXPECT_EQ(player->done, (std::vector<int>{MusicPlayer::kSuperseded, MusicPlayer::kSuccessful}));
+  EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
 TEST_F(MusicMixerTest, AFailedRenderEndsThePlayWithoutReporting) {

@@ -1,6 +1,6 @@
 // A music player driven by command strings, on a real mixer: Done follows the Notify rule
-// (once per play, at the last note or when a later command cuts the play short, never
-// without Notify), stop and play resume, prev and play start over, and a tune that cannot
+// (once per play, at the last note or when "stop" stops it, never for a play that a later
+// command takes the place of, never without Notify), stop and play resume, prev and play start over, and a tune that cannot
 // be played fails without a word.
 #include <gtest/gtest.h>
 
@@ -46,17 +46,17 @@ TEST_F(MusicPlayerTest, DoneComesWithinATenthOfASecondOfTheLastNote) {
   EXPECT_EQ(player->done.size(), 1u);
 }
 
-TEST_F(MusicPlayerTest, ALaterCommandCutsThePlayShortOnce) {
+TEST_F(MusicPlayerTest, OnlyStopOrTheEndReportsAPlay) {
   Start();
   const struct {
     const char* command;
     std::vector<int> codes;
   } cases[] = {
       {"stop", {MusicPlayer::kAborted}},
-      {"close", {MusicPlayer::kAborted}},
-      {"prev", {MusicPlayer::kAborted}},
+      {"close", {}},
+      {"prev", {}},
       // The second play carries on, still with Notify set, and reports its own end.
-      {"play", {MusicPlayer::kSuperseded, MusicPlayer::kSuccessful}},
+      {"play", {MusicPlayer::kSuccessful}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -66,7 +66,7 @@ TEST_F(MusicPlayerTest, ALaterCommandCutsThePlayShortOnce) {
     player->music->Command("play");
     WaitAudible();
     player->music->Command(c.command);
-    WaitDone(*player, c.codes.size());
+    if (!c.codes.empty()) WaitDone(*player, c.codes.size());
     player->music->Command("stop");
     player->music->Command("close");
     Barrier();

@@ -66,7 +66,7 @@ class SoundTest : public ::testing::Test {
     probe->music->Command("open");
     probe->music->Notify = true;
     probe->music->Command("play");
-    probe->music->Command("close");
+    probe->music->Command("stop");
     WaitDone(*probe, 1);
   }
 

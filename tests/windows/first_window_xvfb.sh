@@ -5,7 +5,8 @@ program=$(readlink -f "$1")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
-export SDL_AUDIODRIVER=dummy
+# No session bus: nothing may wait for one before the first window.
+export SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   "$0" & pid=$!
   found=""

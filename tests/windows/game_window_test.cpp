@@ -244,7 +244,8 @@ TEST(GameWindow, TitleTuneRestartsWhenTheGameTuneIsDone) {
   EXPECT_EQ(fixture.sound.log, (std::vector<std::string>{"main close", "main open 江戸.MID", "main prev",
                                                          "main play notify"}));
   fixture.sound.Clear();
-  fixture.sound.players.front()->RaiseDone();
+  fixture.sound.Find("main")->ReachEnd();
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(fixture.sound.log,
             (std::vector<std::string>{"main close", "main open Mogpon.mid", "main play notify"}));
 }

@@ -11,6 +11,67 @@
 
 namespace mogpon::testing {
 
+RecordingSound::Player::Player(RecordingSound& owner, std::string name)
+    : owner_(owner), name_(std::move(name)), self_(std::make_shared<Player*>(this)) {}
+
+RecordingSound::Player::~Player() {
+  *self_ = nullptr;
+  std::erase(owner_.players, this);
+}
+
+void RecordingSound::Player::Command(std::string_view command) {
+  std::string entry = name_ + " " + std::string(command);
+  if (command == "open") entry += " " + FileName;
+  if (command == "play" && Notify) entry += " notify";
+  owner_.log.push_back(entry);
+
+  // What a real player does with each command, less the sound.
+  if (command == "open" && open_.empty() && !FileName.empty()) {
+    open_ = FileName;
+    completion_.Supersede();
+  } else if (command == "close") {
+    open_.clear();
+    playing_ = false;
+    completion_.Supersede();
+  } else if (open_.empty()) {
+    return;
+  } else if (command == "prev") {
+    playing_ = false;
+    completion_.Supersede();
+  } else if (command == "play") {
+    playing_ = true;
+    completion_.Play(Notify);
+  } else if (command == "stop") {
+    playing_ = false;
+    if (const auto code = completion_.Stopped()) Raise(*code);
+  }
+}
+
+void RecordingSound::Player::ReachEnd() {
+  if (!playing_) return;
+  playing_ = false;
+  if (const auto code = completion_.ReachedEnd()) Raise(*code);
+}
+
+void RecordingSound::Player::Raise(int code) {
+  ++doneRaised;
+  QMetaObject::invokeMethod(
+      qApp,
+      [self = self_, code] {
+        Player* player = *self;
+        if (!player) return;
+        ++player->doneDelivered;
+        if (const auto done = player->Done) done(code);  // a copy: the handler may end the player
+      },
+      Qt::QueuedConnection);
+}
+
+RecordingSound::Player* RecordingSound::Find(const std::string& name) const {
+  for (Player* player : players)
+    if (player->name() == name) return player;
+  return nullptr;
+}
+
 WindowFixture::WindowFixture() {
   std::random_device entropy;
   folder_ = std::filesystem::temp_directory_path() / ("mogpon-windows-" + std::to_string(entropy()));

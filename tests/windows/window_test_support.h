@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/completion_rule.h"
 #include "audio/sound_system.h"
 #include "windows/program.h"
 #include "windows/services.h"
@@ -18,30 +19,41 @@
 namespace mogpon::testing {
 
 // Records every effect and every music command in one log, in order:
-// "effect ite.wav", "main open Mogpon.mid", "main play", "score open ｽｺｱ.MID" ...
+// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID" ...
+//
+// Its players keep what a real player would: the tune open and whether it plays. When a
+// play completes is the shared CompletionRule's to say, and Done is posted to the event
+// loop, as the real sound system delivers it: never from inside Command.
 class RecordingSound : public SoundSystem, public EffectPlayer {
  public:
   class Player : public MusicPlayer {
    public:
-    Player(RecordingSound& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
-    void Command(std::string_view command) override {
-      std::string entry = name_ + " " + std::string(command);
-      if (command == "open") entry += " " + FileName;
-      if (command == "play" && Notify) entry += " notify";
-      owner_.log.push_back(entry);
-    }
-    // The tune has ended or was cut short: raise Done as the real player would.
-    void RaiseDone() {
-      if (Done) Done(kSuccessful);
-    }
+    Player(RecordingSound& owner, std::string name);
+    ~Player() override;
+    void Command(std::string_view command) override;
+
+    // The tune plays to its end, as time would make it.
+    void ReachEnd();
+
+    const std::string& name() const { return name_; }
+    const std::string& openTune() const { return open_; }  // empty when closed
+    bool playing() const { return playing_; }
+    int doneRaised = 0;     // Dones posted
+    int doneDelivered = 0;  // Dones that reached the handler
 
    private:
+    void Raise(int code);
+
     RecordingSound& owner_;
     std::string name_;
+    std::string open_;
+    bool playing_ = false;
+    CompletionRule completion_;
+    std::shared_ptr<Player*> self_;  // cleared when the player goes, so a posted Done finds nobody
   };
 
   std::vector<std::string> log;
-  std::vector<Player*> players;
+  std::vector<Player*> players;  // the live ones, oldest first
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
@@ -51,6 +63,7 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
   }
   void PlayEffect(const std::string& fileName) override { log.push_back("effect " + fileName); }
 
+  Player* Find(const std::string& name) const;
   void Clear() { log.clear(); }
 };
 

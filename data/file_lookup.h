@@ -1,7 +1,7 @@
 #pragma once
-// Finds the game's files the way players expect from the original desktop: names match
-// without regard to letter case ("DECO1.BMP" finds deco1.bmp), so a file copied in with a
-// different case is used rather than shadowed.
+// Finds the game's files whatever the letter case of their names: the game asks for
+// "DECO1.BMP" and "deco2.bmp", and players copy files in from systems where case does not
+// matter, so a file copied in with a different case is used rather than shadowed.
 
 #include <filesystem>
 #include <optional>

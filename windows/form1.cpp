@@ -7,6 +7,7 @@
 
 #include "audio/sound_system.h"
 #include "game/game_result.h"
+#include "windows/colours.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
 
@@ -14,10 +15,6 @@ namespace mogpon {
 
 namespace {
 
-constexpr unsigned kTeal = 0x00808000;
-constexpr unsigned kRed = 0x000000FF;
-constexpr unsigned kWhite = 0x00FFFFFF;
-constexpr unsigned kBlack = 0x00000000;
 constexpr int kMinimumOuterTwips = 5000;
 
 constexpr const char* kTitleTune = "Mogpon.mid";
@@ -31,12 +28,12 @@ Form1::Form1(GameProgram& program)
       music_(services_.sound.NewMusicPlayer(MusicRole::Background)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(LoadPicture(services_.assetFolders, "form1.png")));
   BuildControls();
   BuildMenus();
-  SetOuterGeometryTwips(this, 1176, 2124, 6744, 5964);
+  PlaceWindowTwips(this, 1176, 2124, 6744, 5964, false);
 
   timer_->SetEnabled(false);
   timer_->SetInterval(500);
@@ -87,8 +84,10 @@ void Form1::BuildControls() {
   if (!cursor.isNull()) DECO->setCursor(QCursor(cursor, cursor.width() / 2, cursor.height() / 2));
   connect(DECO, &ImageControl::clicked, this, &Form1::DECO_Click);
 
-  // The start button stays above everything drawn on the window.
+  // The start button stays above everything drawn on the window and keeps the standard
+  // button face and text whatever colours the player gives the window.
   Command1 = new QPushButton(QStringLiteral("核ボタン　ＯＮ"), Client);
+  KeepStandardColours(Command1);
   Command1->setFont(LayoutFont(kGothic, 14.4));
   PlaceTwips(Command1, 960, 2160, 2775, 615);
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -105,20 +104,20 @@ void Form1::BuildMenus() {
   mnuGame = bar->addMenu(QStringLiteral("ｹﾞｰﾑ(&G)"));
   mnuGameStop = mnuGame->addAction(QStringLiteral("中止(&S)"), this, &Form1::mnuGameStop_Click);
   mnuGameStop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  mnuGame->addSeparator();
+  mnuBar2 = mnuGame->addSeparator();
   mnuGameHiscore = mnuGame->addAction(QStringLiteral("優秀救出（叩き）者(&H)"), this, &Form1::mnuGameHiscore_Click);
-  mnuGame->addSeparator();
+  mnuBar = mnuGame->addSeparator();
   mnuGameExit = mnuGame->addAction(QStringLiteral("終了(&E)"), this, &Form1::mnuGameExit_Click);
 
   mnuOption = bar->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O) "));
   mnuOptionEnabled = mnuOption->addAction(QStringLiteral("動作(&E)"), this, &Form1::mnuOptionEnabled_Click);
-  QMenu* colour = mnuOption->addMenu(QStringLiteral("色(&C)"));
-  colour->addAction(QStringLiteral("救助場所(&D)"), this, &Form1::mnuDisplay_Click);
-  colour->addAction(QStringLiteral("点数や時間(&L)"), this, &Form1::mnuLabel_Click);
-  QMenu* font = mnuOption->addMenu(QStringLiteral("ﾌｫﾝﾄ(&F)"));
-  font->addAction(QStringLiteral("大"), this, [this] { mnuFontSize_Click(36); });
-  font->addAction(QStringLiteral("中"), this, [this] { mnuFontSize_Click(24); });
-  font->addAction(QStringLiteral("小"), this, [this] { mnuFontSize_Click(11); });
+  mnuOptionCOlor = mnuOption->addMenu(QStringLiteral("色(&C)"));
+  mnuDisplay = mnuOptionCOlor->addAction(QStringLiteral("救助場所(&D)"), this, &Form1::mnuDisplay_Click);
+  mnuLabel = mnuOptionCOlor->addAction(QStringLiteral("点数や時間(&L)"), this, &Form1::mnuLabel_Click);
+  mnuOptionFont = mnuOption->addMenu(QStringLiteral("ﾌｫﾝﾄ(&F)"));
+  mnuFontBig = mnuOptionFont->addAction(QStringLiteral("大"), this, &Form1::mnuFontBig_Click);
+  mnuFontMid = mnuOptionFont->addAction(QStringLiteral("中"), this, &Form1::mnuFontMid_Click);
+  mnuFontSmall = mnuOptionFont->addAction(QStringLiteral("小"), this, &Form1::mnuFontSmall_Click);
 
   mnuUser = bar->addMenu(QString());
   mnuUAvScore = mnuUser->addAction(QStringLiteral("平均スコア"), this, &Form1::mnuUAvScore_Click);
@@ -146,16 +145,6 @@ bool Form1::Form_Load() {
 }
 
 void Form1::SetUserCaption(const QString& name) { mnuUser->setTitle(LiteralMenuText(name)); }
-
-void Form1::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  // Once a window manager has framed the window, its outer size is known: apply the
-  // designed outer size again so that frame and menu bar come out of it, not on top.
-  if (!placedForFrame_ && frameGeometry().size() != geometry().size()) {
-    placedForFrame_ = true;
-    SetOuterSizeTwips(this, 6744, 5964);
-  }
-}
 
 void Form1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
@@ -316,7 +305,11 @@ void Form1::mnuLabel_Click() {
   SetTextColour(Label3, *colour);
 }
 
-void Form1::mnuFontSize_Click(double points) {
+void Form1::mnuFontBig_Click() { SetFontSize(36); }
+void Form1::mnuFontMid_Click() { SetFontSize(24); }
+void Form1::mnuFontSmall_Click() { SetFontSize(11); }
+
+void Form1::SetFontSize(double points) {
   lblTen->SetPointSize(points);
   Label3->SetPointSize(points);
 }

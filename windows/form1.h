@@ -58,15 +58,14 @@ class Form1 : public QMainWindow {
   void mnuOptionEnabled_Click();
   void mnuDisplay_Click();
   void mnuLabel_Click();
-  void mnuFontSize_Click(double points);
+  void mnuFontBig_Click();
+  void mnuFontMid_Click();
+  void mnuFontSmall_Click();
   void mnuUAvScore_Click();
   void mnuUAbSyot_Click();
 
   // The open high-score file, shared with the high-score window.
   ScoreRecordStore& HighScoreStore() { return *highScoreFile_; }
-  HiScoreTable& HiScores() { return *hiScores_; }
-  MusicPlayer& MMControl1() { return *music_; }
-  TickTimer& Timer1() { return *timer_; }
 
   // Controls, for the windows that touch them and for tests.
   AutoLabel* lblTen = nullptr;
@@ -77,10 +76,19 @@ class Form1 : public QMainWindow {
   QWidget* Client = nullptr;
   QMenu* mnuGame = nullptr;
   QAction* mnuGameStop = nullptr;
+  QAction* mnuBar2 = nullptr;
   QAction* mnuGameHiscore = nullptr;
+  QAction* mnuBar = nullptr;
   QAction* mnuGameExit = nullptr;
   QMenu* mnuOption = nullptr;
   QAction* mnuOptionEnabled = nullptr;
+  QMenu* mnuOptionCOlor = nullptr;
+  QAction* mnuDisplay = nullptr;
+  QAction* mnuLabel = nullptr;
+  QMenu* mnuOptionFont = nullptr;
+  QAction* mnuFontBig = nullptr;
+  QAction* mnuFontMid = nullptr;
+  QAction* mnuFontSmall = nullptr;
   QMenu* mnuUser = nullptr;
   QAction* mnuUAvScore = nullptr;
   QAction* mnuUAbSyot = nullptr;
@@ -88,7 +96,6 @@ class Form1 : public QMainWindow {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -97,6 +104,7 @@ class Form1 : public QMainWindow {
   void PlaceTarget();
   bool ShowPicture(const std::string& fileName);
   void PlayEffect(const char* fileName);
+  void SetFontSize(double points);
 
   GameProgram& program_;
   Services& services_;
@@ -106,7 +114,6 @@ class Form1 : public QMainWindow {
   std::optional<HiScoreTable> hiScores_;
   bool endingGame_ = false;
   bool unloaded_ = false;
-  bool placedForFrame_ = false;
 };
 
 }  // namespace mogpon

@@ -4,17 +4,27 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include "game/number_text.h"
 #include "windows/form1.h"
+#include "windows/program.h"
 #include "windows/toolkit.h"
 
 namespace mogpon {
 
 namespace {
 
+// The OK and キャンセル buttons' row, and the margin the layout leaves below it (twips).
+constexpr int kButtonTop = 1680;
+constexpr int kButtonHeight = 372;
+constexpr int kMarginBelowButtons = 84;
+
+// A scroll bar reached with Tab and moved with the arrow keys, a step at a time.
 QScrollBar* NewBar(QWidget* parent, int minimum, int maximum) {
   auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  bar->setFocusPolicy(Qt::StrongFocus);
+  bar->setInvertedControls(false);  // Right and Up raise the value, as on a slider
   bar->setRange(minimum, maximum);
   bar->setValue(minimum);
   bar->setSingleStep(1);
@@ -30,12 +40,13 @@ AutoLabel* NewLabel(const QString& text, double points, QWidget* parent) {
 
 }  // namespace
 
-Form2::Form2(Form1& main)
-    : QWidget(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint),
+Form2::Form2(GameProgram& program, Form1& main)
+    : QWidget(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       main_(main) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("細かな設定"));
+  setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form2.png")));
   setFont(LayoutFont(kGothic, 9));
 
   Frame1 = new QGroupBox(QStringLiteral("発射時間"), this);
@@ -61,17 +72,22 @@ Form2::Form2(Form1& main)
   PlaceTwips(Label4, 2160, 840, 975, 375);
 
   OKbt = new QPushButton(QStringLiteral("OK"), this);
-  PlaceTwips(OKbt, 4440, 1680, 972, 372);
+  PlaceTwips(OKbt, 4440, kButtonTop, 972, kButtonHeight);
   NObt = new QPushButton(QStringLiteral("キャンセル"), this);
-  PlaceTwips(NObt, 5520, 1680, 972, 372);
+  PlaceTwips(NObt, 5520, kButtonTop, 972, kButtonHeight);
 
   connect(ba, &QScrollBar::valueChanged, this, &Form2::ba_Change);
   connect(bi, &QScrollBar::valueChanged, this, &Form2::bi_Change);
   connect(OKbt, &QPushButton::clicked, this, &Form2::OKbt_Click);
   connect(NObt, &QPushButton::clicked, this, &Form2::NObt_Click);
+  // Esc presses キャンセル, as in any dialog.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, NObt, &QPushButton::click);
 
-  SetOuterGeometryTwips(this, 852, 2988, 6780, 2136);
-  setFixedSize(size());
+  // The buttons lie so near the bottom of the designed outer size that a window manager's
+  // title bar would cover them: the client area keeps room for them whole.
+  PlaceWindowTwips(this, 852, 2988, 6780, 2136, true,
+                   QSize(0, PixelsOf(kButtonTop + kButtonHeight + kMarginBelowButtons)));
 }
 
 void Form2::Form_Load() {

@@ -12,11 +12,12 @@ namespace mogpon {
 
 class AutoLabel;
 class Form1;
+class GameProgram;
 
 class Form2 : public QWidget {
   Q_OBJECT
  public:
-  explicit Form2(Form1& main);
+  Form2(GameProgram& program, Form1& main);
 
   void Form_Load();
   void ba_Change();

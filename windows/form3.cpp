@@ -11,6 +11,7 @@
 #include "game/calendar.h"
 #include "game/hi_score_table.h"
 #include "game/number_text.h"
+#include "windows/colours.h"
 #include "windows/form1.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
@@ -19,31 +20,32 @@ namespace mogpon {
 
 namespace {
 
-constexpr unsigned kWhite = 0x00FFFFFF;
 constexpr double kColumnPoints = 15.6;
 
 }  // namespace
 
 Form3::Form3(GameProgram& program, Form1& main)
-    : QWidget(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
       program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("優秀救出（叩き）者"));
   setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form3.png")));
+  setFont(LayoutFont(kGothic, 9));
 
   struct Column {
     TextColumn** column;
-    const char16_t* heading;
+    QPushButton** heading;
+    const char16_t* caption;
     int left;
     int width;
     bool white;
   };
   const Column columns[] = {
-      {&Picture2, u"氏名", 0, 2655, false},     {&Picture1, u"点数", 2640, 855, true},
-      {&Picture5, u"制限時間", 3480, 975, false}, {&Picture6, u"速度", 4440, 975, true},
-      {&Picture3, u"日付", 5400, 1455, false},   {&Picture4, u"時間", 6840, 1335, true},
+      {&Picture2, &Command3, u"氏名", 0, 2655, false},     {&Picture1, &Command2, u"点数", 2640, 855, true},
+      {&Picture5, &Command4, u"制限時間", 3480, 975, false}, {&Picture6, &Command5, u"速度", 4440, 975, true},
+      {&Picture3, &Command1, u"日付", 5400, 1455, false},   {&Picture4, &Command6, u"時間", 6840, 1335, true},
   };
-  int index = 0;
   for (const Column& c : columns) {
     auto* column = new TextColumn(this);
     column->setFont(LayoutFont(kGothic, kColumnPoints));
@@ -53,14 +55,12 @@ Form3::Form3(GameProgram& program, Form1& main)
     PlaceTwips(column, c.left, 240, c.width, 3615);
     *c.column = column;
 
-    // The headings only label the columns; pressing them does nothing.
-    auto* heading = new QPushButton(QString::fromStdU16String(c.heading), this);
+    auto* heading = new QPushButton(QString::fromStdU16String(c.caption), this);
     heading->setFocusPolicy(Qt::NoFocus);
     PlaceTwips(heading, c.left, 0, c.width, 255);
-    Headings[static_cast<std::size_t>(index++)] = heading;
+    *c.heading = heading;
   }
-  SetOuterGeometryTwips(this, 1656, 3036, 8208, 3852);
-  setFixedSize(size());
+  PlaceWindowTwips(this, 1656, 3036, 8208, 3852, true);
 }
 
 Form3::~Form3() = default;
@@ -117,7 +117,11 @@ QLocale DisplayLocale() {
 
 QString ShortDateText(double dayCount) {
   const LocalDateTime when = LocalDateTimeOf(dayCount);
-  return DisplayLocale().toString(QDate(when.year, when.month, when.day), QLocale::ShortFormat);
+  // The system's short date form with a two-digit year: a four-digit year does not fit the
+  // date column in its font.
+  QString format = DisplayLocale().dateFormat(QLocale::ShortFormat);
+  format.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+  return DisplayLocale().toString(QDate(when.year, when.month, when.day), format);
 }
 
 QString TimeOfDayText(double dayCount) {

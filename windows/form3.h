@@ -33,7 +33,13 @@ class Form3 : public QWidget {
   TextColumn* Picture4 = nullptr;  // times
   TextColumn* Picture5 = nullptr;  // time limits
   TextColumn* Picture6 = nullptr;  // speed levels
-  std::array<QPushButton*, 6> Headings{};
+  // The column headings; pressing them does nothing.
+  QPushButton* Command1 = nullptr;  // 日付
+  QPushButton* Command2 = nullptr;  // 点数
+  QPushButton* Command3 = nullptr;  // 氏名
+  QPushButton* Command4 = nullptr;  // 制限時間
+  QPushButton* Command5 = nullptr;  // 速度
+  QPushButton* Command6 = nullptr;  // 時間
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -2,21 +2,15 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "data/record_file.h"
+#include "windows/colours.h"
 #include "windows/form1.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
 
 namespace mogpon {
-
-namespace {
-
-constexpr unsigned kWhite = 0x00FFFFFF;
-constexpr unsigned kSilver = 0x00C0C0C0;
-constexpr unsigned kGrey = 0x00808080;
-
-}  // namespace
 
 Form4::Form4(GameProgram& program) : program_(program) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -43,15 +37,19 @@ Form4::Form4(GameProgram& program) : program_(program) {
   List1->setSelectionMode(QAbstractItemView::SingleSelection);
   PlaceTwips(List1, 120, 720, 4692, 2256);
   connect(List1, &QListWidget::itemSelectionChanged, this, &Form4::List1_Click);
-  // A double-click, or Enter on the selected entry, chooses the player.
-  connect(List1, &QListWidget::itemActivated, this, &Form4::List1_DblClick);
+  // A double-click, or Enter on the selected entry, chooses the player; one click never
+  // does, even where the desktop activates items with a single click, so that a slot can
+  // be clicked and named first.
+  connect(List1, &QListWidget::itemDoubleClicked, this, &Form4::List1_DblClick);
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+    new QShortcut(QKeySequence(key), List1, this, &Form4::List1_DblClick, Qt::WidgetShortcut);
 
   Command1 = new QPushButton(QStringLiteral("作成"), this);
   SetBackground(Command1, ColourOf(kGrey));
   PlaceTwips(Command1, 4920, 840, 732, 2052);
   connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
 
-  SetOuterGeometryTwips(this, 2820, 3852, 5784, 3264);
+  PlaceWindowTwips(this, 2820, 3852, 5784, 3264, false);
 }
 
 bool Form4::Form_Load() {
@@ -99,7 +97,7 @@ void Form4::List1_DblClick() {
   }
   Form1* main = program_.MainWindow();
   if (!main) return;
-  main->SetUserCaption(DisplayName(roster.Player.Name.Chars()));
+  main->SetUserCaption(MenuName(roster.Player.Name.Chars()));
   main->show();
   close();
 }

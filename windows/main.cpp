@@ -5,6 +5,7 @@
 
 #include "audio/sound_system.h"
 #include "data/file_lookup.h"
+#include "windows/application.h"
 #include "windows/program.h"
 #include "windows/services.h"
 #include "windows/toolkit.h"
@@ -12,7 +13,7 @@
 int main(int argc, char** argv) {
   // A file-size limit then shows up as a write error the player is told about, not a kill.
   std::signal(SIGXFSZ, SIG_IGN);
-  QApplication app(argc, argv);
+  mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
   mogpon::InstallFontSubstitutes();
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   mogpon::SystemClock clock;
   mogpon::GameProgram program(
       {*sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", mogpon::AssetFolders()});
-  if (!program.Start()) return 1;
-  const int status = QApplication::exec();
+  app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
+  const int status = program.Start() ? QApplication::exec() : 1;
+  app.onEscapedError = nullptr;  // the program ends before the application does
   return program.failed() ? 1 : status;
 }

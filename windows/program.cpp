@@ -21,9 +21,14 @@ GameProgram::~GameProgram() {
 }
 
 bool GameProgram::Start() {
-  form4_ = new Form4(*this);
-  if (!form4_->Form_Load()) return false;
-  form4_->show();
+  // Runs before the event loop, where no escaped exception is caught for us.
+  try {
+    form4_ = new Form4(*this);
+    if (!form4_->Form_Load()) return false;
+    form4_->show();
+  } catch (const std::exception& error) {
+    FailOnException(error);
+  }
   return !failed_;
 }
 
@@ -55,7 +60,7 @@ void GameProgram::OpenSettings() {
     form2_->activateWindow();
     return;
   }
-  form2_ = new Form2(*form1_);
+  form2_ = new Form2(*this, *form1_);
   form2_->Form_Load();
   form2_->show();
 }
@@ -80,6 +85,11 @@ void GameProgram::Fail(const QString& text) {
 
 void GameProgram::Fail(const DataFileError& error) { Fail(DataErrorText(error)); }
 
+void GameProgram::FailOnException(const std::exception& error) {
+  if (const auto* dataError = dynamic_cast<const DataFileError*>(&error)) Fail(*dataError);
+  else Fail(UnexpectedErrorText(error));
+}
+
 QString DataErrorText(const DataFileError& error) {
   const QString file = QString::fromStdString(error.file().filename().string());
   const QString reason = QString::fromStdString(error.reason());
@@ -99,6 +109,10 @@ QString DataErrorText(const DataFileError& error) {
           .arg(file, QString::fromStdString(error.file().string()), reason);
   }
   return QString::fromUtf8(error.what());
+}
+
+QString UnexpectedErrorText(const std::exception& error) {
+  return QStringLiteral("エラーが起きたため、モグポン２を終了します。\n(%1)").arg(QString::fromUtf8(error.what()));
 }
 
 }  // namespace mogpon

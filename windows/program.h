@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
+
 #include "data/record_file.h"
 #include "data/user_roster.h"
 #include "windows/form1.h"
@@ -53,6 +55,8 @@ class GameProgram : public QObject {
   // ends the program with status 1.
   void Fail(const QString& text);
   void Fail(const DataFileError& error);
+  // An exception escaped an event handler: the same box and end, with what it says.
+  void FailOnException(const std::exception& error);
   bool failed() const { return failed_; }
 
  private:
@@ -67,7 +71,8 @@ class GameProgram : public QObject {
   bool failed_ = false;
 };
 
-// What the player is told when a data file fails.
+// What the player is told when a data file fails, or when anything else went wrong.
 QString DataErrorText(const DataFileError& error);
+QString UnexpectedErrorText(const std::exception& error);
 
 }  // namespace mogpon

@@ -1,6 +1,6 @@
 #include "toolkit.h"
 
-#include <QMainWindow>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -17,8 +17,12 @@ int TwipsOf(int pixels) { return pixels * kTwipsPerPixel; }
 QColor ColourOf(unsigned bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 void InstallFontSubstitutes() {
-  QFont::insertSubstitution(QString::fromUtf8(kGothic), "IPAPGothic");
-  QFont::insertSubstitution(QString::fromUtf8(kMincho), "IPAPMincho");
+  // The layouts were drawn around the character widths and line height of the Gothic face
+  // they name; Monapo has the same widths and line height (IPA glyphs), so dates, times
+  // and numbers fit their boxes at the designed sizes. IPA P Gothic, whose Latin letters
+  // and digits are a quarter wider, is the fallback.
+  QFont::insertSubstitutions(QString::fromUtf8(kGothic), {QStringLiteral("Monapo"), QStringLiteral("IPAPGothic")});
+  QFont::insertSubstitution(QString::fromUtf8(kMincho), QStringLiteral("IPAPMincho"));
 }
 
 QFont LayoutFont(const char* family, double points) {
@@ -50,9 +54,66 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
+void KeepStandardColours(QWidget* widget) {
+  // A role set on the widget itself is not inherited from its parent: set every one.
+  QPalette standard = QApplication::palette(widget);
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      if (role == QPalette::NoRole) continue;
+      const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+      const auto colourRole = static_cast<QPalette::ColorRole>(role);
+      standard.setBrush(colourGroup, colourRole, standard.brush(colourGroup, colourRole));
+    }
+  }
+  widget->setPalette(standard);
+}
+
 namespace {
 
 QSize FrameExtra(const QWidget* window) { return window->frameGeometry().size() - window->geometry().size(); }
+
+// Sizes the client area for the designed outer size each time the frame around the window
+// changes: once without a frame, again when a window manager has framed it.
+class DesignedOuterSize : public QObject {
+ public:
+  DesignedOuterSize(QWidget* window, QSize outer, bool fixed, QSize minimumClient)
+      : QObject(window), window_(window), outer_(outer), fixed_(fixed), minimumClient_(minimumClient) {
+    window->installEventFilter(this);
+    Apply();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+        Apply();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void Apply() {
+    if (window_->isMaximized() || window_->isFullScreen()) return;
+    const QSize extra = FrameExtra(window_);
+    if (extra == appliedExtra_) return;
+    appliedExtra_ = extra;
+    const QSize client = (outer_ - extra).expandedTo(minimumClient_);
+    if (fixed_) window_->setFixedSize(client);
+    else window_->resize(client);
+  }
+
+  QWidget* window_;
+  QSize outer_;
+  bool fixed_;
+  QSize minimumClient_;
+  QSize appliedExtra_{-1, -1};
+};
 
 }  // namespace
 
@@ -64,9 +125,9 @@ void SetOuterSizeTwips(QWidget* window, int width, int height) {
   window->resize(PixelsOf(width) - extra.width(), PixelsOf(height) - extra.height());
 }
 
-void SetOuterGeometryTwips(QWidget* window, int left, int top, int width, int height) {
+void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height, bool fixed, QSize minimumClient) {
   window->move(PixelsOf(left), PixelsOf(top));
-  SetOuterSizeTwips(window, width, height);
+  new DesignedOuterSize(window, QSize(PixelsOf(width), PixelsOf(height)), fixed, minimumClient);
 }
 
 QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name) {
@@ -140,20 +201,28 @@ void TextColumn::PrintLine(const QString& line) {
   update();
 }
 
+namespace {
+
+// Two pixels of room on either side: with the one-pixel overlap of neighbouring columns,
+// three pixels part the texts of two columns, and five digits still fit the score column.
+constexpr int kColumnMargin = 2;
+
+}  // namespace
+
+QRect TextColumn::TextArea() const {
+  return rect().adjusted(kColumnMargin, 0, -kColumnMargin, 0);
+}
+
 void TextColumn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
+  const QRect area = TextArea();
+  painter.setClipRect(area);
   const QFontMetrics metrics(font());
   int baseline = metrics.ascent();
   for (const QString& line : lines_) {
-    // A line wider than the column is narrowed to fit rather than cut off.
-    const int textWidth = metrics.horizontalAdvance(line);
-    painter.save();
-    painter.translate(0, baseline);
-    if (textWidth > width()) painter.scale(static_cast<double>(width()) / textWidth, 1.0);
-    painter.drawText(0, 0, line);
-    painter.restore();
+    painter.drawText(area.left(), baseline, line);
     baseline += metrics.height();
   }
 }
@@ -166,6 +235,11 @@ QString DisplayName(const std::u16string& chars) {
   QString text = QString::fromStdU16String(chars);
   text.remove(QChar(u'\0'));
   return text;
+}
+
+QString MenuName(const std::u16string& chars) {
+  QString text = QString::fromStdU16String(chars);
+  return text.replace(QChar(u'\0'), QChar(u' '));
 }
 
 QString LiteralMenuText(const QString& text) {

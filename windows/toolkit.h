@@ -16,9 +16,6 @@
 #include <string_view>
 #include <vector>
 
-class QMainWindow;
-class QPushButton;
-
 namespace mogpon {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -40,12 +37,23 @@ void MoveTwips(QWidget* widget, int left, int top);
 void SetBackground(QWidget* widget, const QColor& colour);
 void SetTextColour(QWidget* widget, const QColor& colour);
 
+// Gives a control the desktop's own colours for good, so that colours set on its window
+// (the player's background colour, say) no longer reach it.
+void KeepStandardColours(QWidget* widget);
+
 // Outer size in twips (frame, caption and menu bar included, as far as they are known:
 // without a window manager there is no frame).
 int OuterWidthTwips(const QWidget* window);
 int OuterHeightTwips(const QWidget* window);
 void SetOuterSizeTwips(QWidget* window, int width, int height);
-void SetOuterGeometryTwips(QWidget* window, int left, int top, int width, int height);
+
+// Places a top-level window at its designed outer position and size (twips) and keeps that
+// outer size while a window manager frames it. The frame is known only after the window
+// is mapped, so the client area is sized again whenever the frame changes; the player's
+// own resizing is left alone. A fixed window cannot be resized by the player. The client
+// area never gets smaller than minimumClient (pixels), so controls that must stay whole do.
+void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height, bool fixed,
+                      QSize minimumClient = {});
 
 // The window's icon, cursor or picture from the asset folders; a null pixmap when missing.
 QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name);
@@ -105,13 +113,17 @@ class ImageControl : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// A column that prints lines of text one below the other and keeps them.
+// A column that prints lines of text one below the other and keeps them. The text starts
+// a little inside the left edge and is cut a little before the right edge, so two columns
+// side by side always keep a gap between their texts.
 class TextColumn : public QWidget {
   Q_OBJECT
  public:
   explicit TextColumn(QWidget* parent);
   void PrintLine(const QString& line);
   const QStringList& Lines() const { return lines_; }
+  // Where text may be drawn, in the column's own coordinates.
+  QRect TextArea() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -124,8 +136,11 @@ class TextColumn : public QWidget {
 // after it: " 30 ".
 QString PrintedNumber(long long value);
 
-// A name of 20 characters as shown: NUL characters (a never-used slot) show as nothing.
+// A name of 20 characters as listed: NUL characters (a never-used slot) show as nothing.
 QString DisplayName(const std::u16string& chars);
+// A name of 20 characters as a menu caption: NUL characters show as spaces, so the menu of
+// a never-named slot keeps its 20-character width and stays visible.
+QString MenuName(const std::u16string& chars);
 
 // A menu caption that shows text literally ("&" is not taken as an access key).
 QString LiteralMenuText(const QString& text);

@@ -57,7 +57,6 @@ TEST(GamePlay, TickCountsForLongAndNonIntegralGames) {
     EXPECT_EQ(play.Zikan, c.zikan);
     EXPECT_EQ(RunToTimeUp(play).ticks, c.ticks) << c.jikan << "s at " << c.speedA << "ms";
   }
-  EXPECT_NEAR(180.0f * (1000.0f / 420.0f), 428.57f, 0.01f);
 }
 
 TEST(GamePlay, EveryReachableSettingEndsShowingZero) {

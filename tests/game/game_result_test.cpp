@@ -49,7 +49,7 @@ TEST(GameResult, StatisticsFollowEachGame) {
   stats.Average = 40;
   stats.Hits = 12;
   stats.Shots = 100;
-  // Overall 60: 100 points at 60 %.
+  // Overall 62: 100 points, 10 hits in 16 shots, a shot rate of 62 %.
   const GameResult result = ScoreGame(100, 16, stats);
   EXPECT_EQ(result.overall, 62.0f);
   EXPECT_EQ(stats.Games, 4);

@@ -265,7 +265,7 @@ TEST(GameWindow, UserMenuFiguresAndColours) {
   main.mnuDisplay_Click();  // cancelled: unchanged
   EXPECT_EQ(main.Client->palette().color(QPalette::Window), QColor(Qt::yellow));
 
-  main.mnuFontSize_Click(36);
+  main.mnuFontBig_Click();
   EXPECT_EQ(main.lblTen->font().pointSizeF(), 36);
   EXPECT_EQ(main.Label3->font().pointSizeF(), 36);
 }

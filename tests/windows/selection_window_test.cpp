@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form4.h"
@@ -82,8 +85,9 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
   testing::ScriptedDialogs dialogs;
   testing::ScriptedRandom random;
   testing::FixedClock clock;
-  const auto folder = std::filesystem::temp_directory_path() / "mogpon-no-pictures";
-  std::filesystem::create_directories(folder);
+  std::string pattern = (std::filesystem::temp_directory_path() / "mogpon-no-pictures-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
   {
     GameProgram program(Services{sound, dialogs, random, clock,
                                  [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});

@@ -1,0 +1,72 @@
+// Qt's own dialogs as the program shows them speak Japanese whatever the system's locale,
+// and an exception escaping a handler ends the program with the error box, not an abort.
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "windows/application.h"
+#include "windows/form1.h"
+#include "windows/services.h"
+#include "window_test_support.h"
+
+namespace mogpon {
+namespace {
+
+TEST(StandardDialogs, ColourPickerAndInputBoxSpeakJapanese) {
+  QtDialogs dialogs;
+  const struct {
+    const char* dialog;
+    std::function<void()> open;
+    QStringList expected;
+  } cases[] = {
+      {"colour picker", [&] { EXPECT_EQ(dialogs.PickColour(nullptr, Qt::red), std::nullopt); },
+       {"色を選択", "基本カラー(&B)", "OK", "キャンセル"}},
+      {"input box", [&] { EXPECT_EQ(dialogs.InputBox(nullptr, "ユーザー名を入れてください｡", "ユーザー名入力"), ""); },
+       {"ユーザー名入力", "OK", "キャンセル"}},
+  };
+  for (const auto& c : cases) {
+    auto texts = std::make_shared<QStringList>();
+    QTimer::singleShot(0, [texts] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      *texts << dialog->windowTitle();
+      for (const auto* label : dialog->findChildren<QLabel*>()) *texts << label->text();
+      for (const auto* button : dialog->findChildren<QPushButton*>()) *texts << button->text();
+      dialog->reject();
+    });
+    c.open();
+    for (const QString& text : c.expected) EXPECT_TRUE(texts->contains(text)) << c.dialog << ": " << text.toStdString();
+    for (const char* english : {"Select Color", "Basic colors", "Cancel"})
+      EXPECT_FALSE(texts->contains(english)) << c.dialog << ": " << english;
+  }
+}
+
+TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
+  auto* app = qobject_cast<GameApplication*>(QApplication::instance());
+  ASSERT_NE(app, nullptr);
+  testing::WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  app->onEscapedError = [&](const std::exception& error) { fixture.program().FailOnException(error); };
+  QObject::connect(main.Command1, &QPushButton::clicked, [] {
+    throw std::runtime_error("no CP932 to UTF-8 conversion");
+  });
+
+  QTest::mouseClick(main.Command1, Qt::LeftButton);
+  app->onEscapedError = nullptr;
+
+  EXPECT_TRUE(fixture.program().failed());
+  ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(fixture.dialogs.messages[0].contains("no CP932 to UTF-8 conversion"));
+  EXPECT_EQ(fixture.dialogs.lastTitle, "モグポン２");
+  EXPECT_FALSE(main.isVisible());
+}
+
+}  // namespace
+}  // namespace mogpon

@@ -1,0 +1,127 @@
+// Playing by keyboard and mouse as on any desktop: the settings dialog by Tab, arrows and
+// Esc; choosing a player only by double-click or Enter; the user menu of a never-named slot.
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "windows/form1.h"
+#include "windows/form2.h"
+#include "windows/form4.h"
+#include "windows/toolkit.h"
+#include "window_test_support.h"
+
+namespace mogpon {
+namespace {
+
+using testing::WindowFixture;
+
+TEST(Keyboard, SettingsDialogByTabArrowsAndEscape) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.mnuOptionEnabled_Click();
+  Form2* dialog = fixture.program().SettingsWindow();
+  ASSERT_NE(dialog, nullptr);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+  // The time bar has the keyboard first; Tab goes on to the speed bar and the buttons.
+  EXPECT_EQ(QApplication::focusWidget(), dialog->ba);
+  QTest::keyClick(dialog->ba, Qt::Key_Right);
+  EXPECT_EQ(dialog->Label1->text(), "31");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog->bi);
+  QTest::keyClick(dialog->bi, Qt::Key_Left);
+  QTest::keyClick(dialog->bi, Qt::Key_Left);
+  EXPECT_EQ(dialog->Label3->text(), "11");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog->OKbt);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog->NObt);
+
+  // Esc is キャンセル: nothing changes and the start button comes back.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fixture.program().SettingsWindow(), nullptr);
+  EXPECT_EQ(main.Settings.Jikan, 30);
+  EXPECT_EQ(main.Settings.SpeedA, 750);
+  EXPECT_TRUE(main.Command1->isEnabled());
+}
+
+// A desktop set to activate list items with a single click.
+class SingleClickDesktop : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ItemView_ActivateItemOnSingleClick) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
+  using Gesture = std::function<void(QListWidget&, QPoint)>;
+  const auto click = [](QListWidget& list, QPoint at) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+  };
+  const struct {
+    const char* gesture;
+    Gesture act;
+    bool chooses;
+  } cases[] = {
+      {"one click", click, false},
+      {"two clicks far apart in time", [&](QListWidget& l, QPoint at) { click(l, at); QTest::qWait(700); click(l, at); },
+       false},
+      {"click, then Return", [&](QListWidget& l, QPoint at) { click(l, at); QTest::keyClick(&l, Qt::Key_Return); },
+       true},
+      {"click, then keypad Enter",
+       [&](QListWidget& l, QPoint at) { click(l, at); QTest::keyClick(&l, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+      {"double-click",  // as the toolkit delivers one: press, release, double-click, release
+       [&](QListWidget& l, QPoint at) {
+         click(l, at);
+         QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseRelease(l.viewport(), Qt::LeftButton, {}, at);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    WindowFixture fixture;
+    ASSERT_TRUE(fixture.program().Start());
+    Form4& selection = *fixture.program().SelectionWindow();
+    auto* desktop = new SingleClickDesktop;
+    desktop->setParent(selection.List1);
+    selection.List1->setStyle(desktop);
+    selection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+
+    c.act(*selection.List1, selection.List1->visualItemRect(selection.List1->item(2)).center());
+    EXPECT_EQ(fixture.program().Roster().usernum, 2) << c.gesture;
+    EXPECT_EQ(fixture.program().LoadedMainWindow() != nullptr, c.chooses) << c.gesture;
+    EXPECT_EQ(fixture.Bytes("User.Dat").empty(), !c.chooses) << c.gesture;
+  }
+}
+
+TEST(Mouse, UserMenuOfANeverNamedSlotStaysVisibleAndWorks) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(3, QString());  // slot 4 was never named
+  EXPECT_EQ(main.mnuUser->title(), QString(20, QLatin1Char(' ')));
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+  const QRect caption = main.menuBar()->actionGeometry(main.mnuUser->menuAction());
+  ASSERT_GT(caption.width(), 0);
+  QTest::mouseClick(main.menuBar(), Qt::LeftButton, {}, caption.center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.mnuUser));
+  QTest::mouseClick(main.mnuUser, Qt::LeftButton, {}, main.mnuUser->actionGeometry(main.mnuUAvScore).center());
+  ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fixture.dialogs.messages.back(), "0");
+}
+
+}  // namespace
+}  // namespace mogpon

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the game's pictures: the target and its hit picture, the window icons,
-the target's mouse cursor and the title banner of the user selection window.
+the target's mouse cursor, the title banner of the user selection window, and
+the game's own icon for the desktop's menus in the usual sizes.
 
 Everything is drawn at SCALE times the final size and box-filtered down, which
 gives clean anti-aliased edges; the target pictures are then reduced to a
@@ -8,10 +9,13 @@ gives clean anti-aliased edges; the target pictures are then reduced to a
 
     /usr/bin/python3 assets/make/make_art.py [output-folder]
 
-The output folder defaults to assets/files beside this script's folder.
+The output folder defaults to assets/files beside this script's folder, and the
+desktop icons go to assets/icons; with an output folder given, the icons go to
+its icons/ subfolder instead.
 Needs Pillow (Debian: python3-pil).
 """
 
+import contextlib
 import math
 import os
 import sys
@@ -139,10 +143,12 @@ class Canvas:
         """An empty (black) mask of the canvas size, to draw shapes into in white."""
         return Image.new("L", self.image.size, 0)
 
-    def result(self):
-        """The picture at its final size, averaged over SCALE x SCALE blocks."""
+    def result(self, size=None):
+        """The picture at its final size (or size x size), each pixel the average of
+        the subpixels it covers."""
         premultiplied = self.image.convert("RGBa")
-        small = premultiplied.resize((self.width, self.height), Image.Resampling.BOX)
+        final = (self.width, self.height) if size is None else (size, size)
+        small = premultiplied.resize(final, Image.Resampling.BOX)
         return small.convert("RGBA")
 
 
@@ -362,7 +368,7 @@ def to_palette(image):
 
 # --- Icons ----------------------------------------------------------------------
 
-def icon_face():
+def icon_face(size=None):
     """Main window: the creature's face."""
     c = Canvas(32, 32)
     c.ellipse(16, 16.5, 14.6, 14.2, fill=FUR, outline=OUTLINE, width=1.4)
@@ -381,7 +387,7 @@ def icon_face():
     ImageDraw.Draw(m).rectangle([0, 22.6 * SCALE, m.size[0], m.size[1]], fill=255)
     c.paste(mouth, m)
     c.ellipse(16, 18.6, 2.6, 1.9, fill=NOSE, outline=OUTLINE, width=0.6)
-    return c.result()
+    return c.result(size)
 
 
 def icon_gear():
@@ -572,12 +578,56 @@ def mini_mole(c, cx, base):
     c.ellipse(cx + 6.3, base + 0.3, 2.4, 1.7, fill=PAW, outline=OUTLINE, width=0.5)
 
 
+# --- The game's icon for the desktop ---------------------------------------------
+
+APP_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+@contextlib.contextmanager
+def supersampled(factor):
+    """Pictures drawn inside use factor subpixels per design unit instead of SCALE."""
+    global SCALE
+    saved, SCALE = SCALE, factor
+    try:
+        yield
+    finally:
+        SCALE = saved
+
+
+def icon_badge(size):
+    """The creature in its hole on a rounded sky badge with a navy rim."""
+    c = Canvas(90, 90, (255, 255, 255, 255))
+    backdrop_normal(c)
+    mole(c, hit=False)
+    badge = c.mask()
+    ImageDraw.Draw(badge).rounded_rectangle(
+        [3 * SCALE, 3 * SCALE, 87 * SCALE - 1, 87 * SCALE - 1], radius=16 * SCALE, fill=255)
+    c.image.putalpha(badge)
+    c.rect(3, 3, 87, 87, fill=None, radius=16, outline=NAVY, width=2.4)
+    return c.result(size)
+
+
+def app_icon(size):
+    """The icon at size x size pixels: the face alone up to 32 pixels, where the
+    badge's detail would blur, the badge from 48 up. Each is drawn with at least
+    four subpixels per final pixel."""
+    draw, units = (icon_face, 32) if size <= 32 else (icon_badge, 90)
+    with supersampled(math.ceil(4 * size / units)):
+        return draw(size)
+
+
 # --- Output -------------------------------------------------------------------
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "files")
+    if len(sys.argv) > 1:
+        out = sys.argv[1]
+        icons = os.path.join(out, "icons")
+    else:
+        out = os.path.join(here, "..", "files")
+        icons = os.path.join(here, "..", "icons")
     os.makedirs(out, exist_ok=True)
+    os.makedirs(icons, exist_ok=True)
 
     def path(name):
         return os.path.join(out, name)
@@ -589,6 +639,8 @@ def main():
                        ("form3.png", icon_trophy), ("form4.png", icon_people),
                        ("target.png", cursor_crosshair)):
         draw().save(path(name), format="PNG", optimize=False)
+    for size in APP_ICON_SIZES:
+        app_icon(size).save(os.path.join(icons, f"mogpon2-{size}.png"), format="PNG", optimize=False)
 
 
 if __name__ == "__main__":

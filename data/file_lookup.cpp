@@ -17,13 +17,13 @@ bool IsPlainName(std::string_view name) {
          name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-std::filesystem::path ExecutableFolder() {
+}  // namespace
+
+std::filesystem::path ProgramFolder() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path{} : self.parent_path();
 }
-
-}  // namespace
 
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
   if (!IsPlainName(name)) return std::nullopt;
@@ -51,10 +51,10 @@ std::vector<std::filesystem::path> AssetFolders() {
   std::vector<std::filesystem::path> folders{"."};
   if (const char* configured = std::getenv("MOGPON_ASSET_DIR"); configured && *configured)
     folders.emplace_back(configured);
-  const auto exe = ExecutableFolder();
-  if (!exe.empty()) {
-    folders.push_back(exe / "assets");
-    folders.push_back(exe.parent_path() / "share" / "mogpon2");
+  const auto program = ProgramFolder();
+  if (!program.empty()) {
+    folders.push_back(program / "assets");
+    folders.push_back((program / MOGPON_ASSETS_FROM_PROGRAM).lexically_normal());
   }
   return folders;
 }

@@ -19,9 +19,13 @@ std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::pat
 std::optional<std::filesystem::path> FindInFolders(const std::vector<std::filesystem::path>& folders,
                                                    std::string_view name);
 
-// Where pictures, effects and tunes are looked for: the working directory first, then the
-// asset folder that ships with the program (MOGPON_ASSET_DIR when set, else the folder
-// named "assets" beside the executable or the one installed with it).
+// Where pictures, effects and tunes are looked for: the working directory first, then
+// MOGPON_ASSET_DIR when set, then the folder named "assets" beside the executable (a build)
+// and the share/mogpon2 folder installed with it, found from the executable's own folder.
 std::vector<std::filesystem::path> AssetFolders();
+
+// The folder of the running program's executable, symbolic links resolved; empty if unknown.
+// Modules the program loads at run time are installed beside it.
+std::filesystem::path ProgramFolder();
 
 }  // namespace mogpon

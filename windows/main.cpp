@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
+  // Wayland compositors match the window to the desktop entry (its name and icon) by this.
+  QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
 
   auto sound = mogpon::CreateSdlSoundSystem([](std::function<void()> job) {

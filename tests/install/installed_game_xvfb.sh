@@ -1,0 +1,59 @@
+#!/bin/sh
+# The installed game under Xvfb, as a player starts it: from the menu (the launcher, from an
+# unrelated folder, with a fresh home and XDG_DATA_HOME unset) its first window appears and
+# User.Dat is made in ~/.local/share/mogpon2 and nowhere else; started directly in a folder,
+# the program keeps User.Dat in that folder. Both read their pictures from the installed tree.
+# Usage: installed_game_xvfb.sh <build-dir>
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
+mkdir -p "$work/home" "$work/elsewhere" "$work/folder"
+
+unset XDG_DATA_HOME MOGPON_ASSET_DIR
+export HOME="$work/home" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
+export PATH="$root/usr/bin:$PATH" WORK="$work" ASSETS="$root/usr/share/mogpon2"
+
+# start <what> <folder> <command>: starts the command in folder, waits up to 15 s for the
+# selection window, ends the game with SIGTERM, and lists the installed files it opened
+# in $WORK/<what>.opened.
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -eu -c '
+  start() {
+    what=$1
+    inotifywait -m -e open --format "%f" "$ASSETS" >"$WORK/$what.opened" 2>"$WORK/$what.watch" &
+    watcher=$!
+    for _ in $(seq 1 50); do grep -q "Watches established" "$WORK/$what.watch" && break; sleep 0.1; done
+    (cd "$2" && exec "$3") & pid=$!
+    found=""
+    for _ in $(seq 1 150); do
+      if xdotool search --name "モグポンの世界へようこそ" >/dev/null 2>&1; then found=yes; break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    kill "$watcher"
+    wait "$watcher" || true
+    [ -n "$found" ] || { echo "FAIL: the $what did not show the selection window"; exit 1; }
+  }
+  start launcher "$WORK/elsewhere" mogpon2
+  start program "$WORK/folder" "$ASSETS/../../libexec/mogpon2/mogpon2"
+'
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+data=$HOME/.local/share/mogpon2
+[ -f "$data/User.Dat" ] || fail "the launcher did not make User.Dat in $data"
+[ "$(stat -c %a "$data")" = 700 ] || fail "$data is not private: mode $(stat -c %a "$data")"
+[ -f "$work/folder/User.Dat" ] || fail "the program started in a folder did not make User.Dat there"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "the launcher wrote into the folder it was started from"
+found=$(find "$work" -iname user.dat | sort)
+expected=$(printf '%s\n' "$data/User.Dat" "$work/folder/User.Dat" | sort)
+[ "$found" = "$expected" ] || fail "User.Dat files made: $found"
+for what in launcher program; do
+  grep -qx banner.bmp "$work/$what.opened" || fail "the $what did not read its banner from $ASSETS"
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "the launcher used $data, the program started in a folder used that folder"

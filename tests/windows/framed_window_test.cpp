@@ -1,0 +1,68 @@
+// The windows on a display that frames them only after they are shown, as Qt does with its
+// own decorations on Wayland: the frame comes out of each window's designed outer size
+// rather than being added around it. Runs under Weston (tests/run_under_weston.sh).
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "windows/form1.h"
+#include "windows/form2.h"
+#include "windows/form3.h"
+#include "windows/form4.h"
+#include "windows/program.h"
+#include "windows/toolkit.h"
+#include "window_test_support.h"
+
+namespace mogpon {
+namespace {
+
+bool Near(int twips, int designed) { return std::abs(twips - designed) <= kTwipsPerPixel; }
+
+// Waits for the window's frame, then for its outer size (width, height in twips; a height
+// of 0 is not checked).
+void ExpectDesignedOuterSize(const char* name, QWidget* window, int width, int height) {
+  ASSERT_NE(window, nullptr) << name;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().size() != window->size(); }))
+      << name << ": no frame appeared";
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return Near(OuterWidthTwips(window), width) && (height == 0 || Near(OuterHeightTwips(window), height));
+  })) << name << ": outer size " << OuterWidthTwips(window) << " x " << OuterHeightTwips(window);
+}
+
+TEST(FramedWindow, EveryWindowKeepsItsDesignedOuterSizeOnceFramed) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland")) << "run under tests/run_under_weston.sh";
+  testing::WindowFixture fixture;
+  GameProgram& program = fixture.program();
+  ASSERT_TRUE(program.Start());
+  ExpectDesignedOuterSize("selection", program.SelectionWindow(), 5784, 3264);
+
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  ExpectDesignedOuterSize("main", &main, 6744, 5964);
+  EXPECT_EQ(main.Label3->y(), PixelsOf(OuterHeightTwips(&main) - 1400));  // the countdown stays at the bottom
+
+  program.OpenSettings();
+  ExpectDesignedOuterSize("settings", program.SettingsWindow(), 6780, 0);  // taller, to keep its buttons whole
+  program.SettingsWindow()->close();
+
+  program.OpenHighScores();
+  ExpectDesignedOuterSize("high scores", program.HighScoreWindow(), 8208, 3852);
+}
+
+TEST(FramedWindow, ASizeGivenToTheMainWindowAfterwardsStays) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland")) << "run under tests/run_under_weston.sh";
+  testing::WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  ExpectDesignedOuterSize("main", &main, 6744, 5964);
+
+  main.resize(main.width() + 40, main.height() + 30);
+  QTest::qWait(200);
+  EXPECT_TRUE(Near(OuterWidthTwips(&main), 6744 + TwipsOf(40)) && Near(OuterHeightTwips(&main), 5964 + TwipsOf(30)))
+      << "outer size " << OuterWidthTwips(&main) << " x " << OuterHeightTwips(&main);
+}
+
+}  // namespace
+}  // namespace mogpon

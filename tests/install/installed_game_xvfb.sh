@@ -13,6 +13,8 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 mkdir -p "$work/home" "$work/elsewhere" "$work/folder"
 
 unset XDG_DATA_HOME MOGPON_ASSET_DIR
+# xdotool matches the Japanese window title only in a UTF-8 locale, as a desktop has.
+export LC_ALL=C.UTF-8
 export HOME="$work/home" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
 export PATH="$root/usr/bin:$PATH" WORK="$work" ASSETS="$root/usr/share/mogpon2"
 

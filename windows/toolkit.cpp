@@ -86,11 +86,6 @@ class DesignedOuterSize : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Show:
-        // Sent before the native window exists: Qt's own frame on Wayland is there once it
-        // does, with no move or resize to tell.
-        QMetaObject::invokeMethod(this, [this] { Apply(); }, Qt::QueuedConnection);
-        Apply();
-        break;
       case QEvent::Move:
       case QEvent::Resize:
       case QEvent::WindowStateChange:

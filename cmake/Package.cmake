@@ -23,5 +23,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MOGPON_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "timgm6mb-soundfont, fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-wayland, qt6-translations-l10n")
+  "timgm6mb-soundfont, fonts-monapo, fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-wayland, qt6-translations-l10n")
 include(CPack)

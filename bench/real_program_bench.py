@@ -239,6 +239,7 @@ class Bench:
         self.env.pop("MOGPON_TICK_TRACE", None)
         self.rows = {}
         self.notes = []
+        self.short_games = SHORT_GAMES
 
     def fresh_folder(self, name):
         folder = os.path.join(self.work, name)
@@ -360,7 +361,7 @@ class Bench:
 
             # Short games and high-score windows; the memory after each game.
             after_games = [program.status_mb("VmRSS")]
-            for _ in range(SHORT_GAMES):
+            for _ in range(self.short_games):
                 key(main, "Escape")
                 time.sleep(0.3)
                 key(main, "ctrl+s")
@@ -480,7 +481,7 @@ def table(bench, games, bares, session, audio, load_before, load_after):
     if session:
         after = session["after_games"]
         marks = [i for i in (0, 10, 20, 30) if i < len(after)]
-        row(f"memory after 30 games and {session['high_score_windows']} high-score windows",
+        row(f"memory after {len(after) - 1} more games and {session['high_score_windows']} high-score windows",
             " → ".join(f"{after[i]:.1f}" for i in marks) + f" MB (after game 1, {', '.join(str(m + 1) for m in marks[1:])});"
             f" {mb(session['after_all'])} at the end, peak {mb(session['hwm'])}")
     lines.append("")
@@ -521,9 +522,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--short-games", type=int, default=SHORT_GAMES)
     parser.add_argument("--out")
     args = parser.parse_args()
     bench = Bench(args.build)
+    bench.short_games = args.short_games
     load_before = load_text()
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL, env=bench.env)
@@ -551,7 +554,10 @@ def main():
     if args.out:
         with open(args.out, "w") as out:
             out.write(text + "\n")
-    shutil.rmtree(bench.work, ignore_errors=True)
+    if bench.notes:
+        print(f"(files of the failed steps kept in {bench.work})", file=sys.stderr)
+    else:
+        shutil.rmtree(bench.work, ignore_errors=True)
     return 0
 
 

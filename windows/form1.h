@@ -17,6 +17,7 @@
 #include "game/game_play.h"
 #include "game/game_settings.h"
 #include "game/hi_score_table.h"
+#include "windows/picture_files.h"
 #include "windows/services.h"
 
 class QAction;
@@ -107,6 +108,7 @@ class Form1 : public QMainWindow {
   bool endingGame_ = false;
   bool unloaded_ = false;
   bool placedForFrame_ = false;
+  PictureFiles targetPictures_;
 };
 
 }  // namespace mogpon

@@ -107,17 +107,22 @@ class Launched:
         self.start = time.monotonic()
         first = self.watch.stdout.readline()
         if not first.startswith("pid="):
+            self.watch.wait()
             raise Failed(f"first_map did not start {argv[0]}: {first!r}")
         self.pid = int(first.split("=")[1])
-        clock = ctypes.c_int()
-        if LIBC.clock_getcpuclockid(self.pid, ctypes.byref(clock)) != 0:
-            raise Failed("no CPU-time clock for the program")
-        self.cpu_clock = clock.value
-        fields = dict(f.split("=") for f in self.watch.stdout.readline().split())
-        if fields.get("map_ms", "none") == "none":
-            raise Failed(f"{argv[0]} mapped no window")
-        self.map_ms = float(fields["map_ms"])
-        self.map_cpu_ms = float(fields["cpu_ms"])
+        try:
+            clock = ctypes.c_int()
+            if LIBC.clock_getcpuclockid(self.pid, ctypes.byref(clock)) != 0:
+                raise Failed("no CPU-time clock for the program")
+            self.cpu_clock = clock.value
+            fields = dict(f.split("=") for f in self.watch.stdout.readline().split())
+            if fields.get("map_ms", "none") == "none":
+                raise Failed(f"{os.path.basename(argv[0])} mapped no window")
+            self.map_ms = float(fields["map_ms"])
+            self.map_cpu_ms = float(fields["cpu_ms"])
+        except Failed:
+            self.stop()
+            raise
 
     def cpu_seconds(self):
         return time.clock_gettime(self.cpu_clock)
@@ -237,8 +242,8 @@ class Bench:
         self.env = dict(os.environ, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS="disabled:",
                         QT_QPA_PLATFORM="xcb")
         self.env.pop("MOGPON_TICK_TRACE", None)
-        self.rows = {}
         self.notes = []
+        self.games, self.bares = [], []
         self.short_games = SHORT_GAMES
 
     def fresh_folder(self, name):
@@ -276,17 +281,19 @@ class Bench:
             program.stop()
 
     def startup_pairs(self, pairs):
-        games, bares = [], []
+        """Appends to self.games and self.bares; a pair with a failed run is left out."""
         for number in range(pairs):
             order = ("game", "bare") if number % 2 == 0 else ("bare", "game")
-            for which in order:
-                if which == "game":
-                    games.append(self.game_startup(number))
-                else:
-                    bares.append(self.bare_startup(number))
-            print(f"pair {number + 1}/{pairs}: game {games[-1]['map_ms']:.0f} ms, "
-                  f"bare {bares[-1]['map_ms']:.0f} ms to the first window", file=sys.stderr)
-        return games, bares
+            try:
+                runs = {which: self.game_startup(number) if which == "game" else self.bare_startup(number)
+                        for which in order}
+            except Failed as failure:
+                self.notes.append(f"Pair {number + 1} left out: {failure}.")
+                continue
+            self.games.append(runs["game"])
+            self.bares.append(runs["bare"])
+            print(f"pair {number + 1}/{pairs}: game {runs['game']['map_ms']:.0f} ms, "
+                  f"bare {runs['bare']['map_ms']:.0f} ms to the first window", file=sys.stderr)
 
     # 2. The long session.
     def set_long_game(self, main):
@@ -315,7 +322,7 @@ class Bench:
         key(result, "Return")
         wait_for("the result box to close", lambda: windows_named(MAIN) == [main], 5.0)
         try:
-            window = wait_window(HIGH_SCORES, timeout=1.5)
+            window = wait_window(HIGH_SCORES, timeout=1.0)
         except Failed:
             return 0
         self.close_high_scores(window)
@@ -439,14 +446,16 @@ def table(bench, games, bares, session, audio, load_before, load_after):
         row("resident memory 2 s after start (selection window)", spread([g["rss_mb"] for g in games], mb),
             spread([b["rss_mb"] for b in bares], mb), pair_ratio(games, bares, "rss_mb"))
     else:
-        row("start-up figures", "not measured: " + bench.notes[0] if bench.notes else "not measured")
+        row("start-up figures", "not measured (see below)")
     bare_rss = median([b["rss_mb"] for b in bares]) if bares else None
     bare_idle = median([b["idle"] for b in bares]) if bares else None
     if session:
         game_rss = session["rss_game"]
+        peak = session["hwm_after_long_game"]
         row("resident memory during a game, median / peak (VmHWM)",
-            f"{mb(median(game_rss))} / {mb(session['hwm'])}", mb(bare_rss),
-            f"+{median(game_rss) - bare_rss:.1f} / +{session['hwm'] - bare_rss:.1f} MB" if bare_rss else "")
+            f"{mb(median(game_rss))} / {mb(peak)}", mb(bare_rss),
+            f"{median(game_rss) / bare_rss:.2f}× / {peak / bare_rss:.2f}× "
+            f"(+{median(game_rss) - bare_rss:.1f} / +{peak - bare_rss:.1f} MB)" if bare_rss else "")
     if games:
         row("idle CPU at the selection window", spread([g["idle_selection"] for g in games], share),
             spread([b["idle"] for b in bares], share))
@@ -480,10 +489,11 @@ def table(bench, games, bares, session, audio, load_before, load_after):
                 f"≤ {done['mean_ms_at_most']:.1f} / ≤ {done['worst_ms_at_most']:.1f} ms")
     if session:
         after = session["after_games"]
-        marks = [i for i in (0, 10, 20, 30) if i < len(after)]
-        row(f"memory after {len(after) - 1} more games and {session['high_score_windows']} high-score windows",
-            " → ".join(f"{after[i]:.1f}" for i in marks) + f" MB (after game 1, {', '.join(str(m + 1) for m in marks[1:])});"
-            f" {mb(session['after_all'])} at the end, peak {mb(session['hwm'])}")
+        marks = sorted({0, *[i for i in (10, 20, 30) if i < len(after)], len(after) - 1})
+        row(f"resident memory after the 180 s game, then after {', '.join(str(i) for i in marks[1:])} more "
+            f"games; {session['high_score_windows']} high-score windows in all",
+            " → ".join(mb(after[i]) for i in marks) + f"; {mb(session['after_all'])} at the end, "
+            f"peak {mb(session['hwm'])}")
     lines.append("")
     lines.append(f"Machine: {platform_text()}; load average {load_before} before, {load_after} after; "
                  f"{datetime.datetime.now().astimezone().strftime('%Y-%m-%d %H:%M %Z')}.")
@@ -511,7 +521,8 @@ def platform_text():
         with open("/etc/debian_version") as version:
             debian = "Debian " + version.read().strip() + ", "
     qt = run("pkg-config", "--modversion", "Qt6Core").strip()
-    return f"{model}, {os.cpu_count()} cores (nproc {os.cpu_count()}), {debian}Linux {platform.release()}, Qt {qt}"
+    return (f"{model}, {os.cpu_count()} CPUs (nproc {len(os.sched_getaffinity(0))}), {debian}"
+            f"Linux {platform.release()}, Qt {qt}")
 
 
 def load_text():
@@ -523,33 +534,34 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--short-games", type=int, default=SHORT_GAMES)
+    parser.add_argument("--no-audio", action="store_true", help="leave out the sound figures")
+    parser.add_argument("--game", help="another build of the game to measure (same assets)")
     parser.add_argument("--out")
     args = parser.parse_args()
     bench = Bench(args.build)
     bench.short_games = args.short_games
+    if args.game:
+        bench.game = os.path.realpath(args.game)
     load_before = load_text()
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL, env=bench.env)
-    games, bares, session, audio = [], [], None, None
+    session, audio = None, None
     try:
         time.sleep(0.5)
-        try:
-            games, bares = bench.startup_pairs(args.pairs)
-        except Failed as failure:
-            bench.notes.append(f"Start-up pairs stopped: {failure}.")
+        bench.startup_pairs(args.pairs)
         print("long session: a 180 s game, 30 short games, 60 high-score windows", file=sys.stderr)
         try:
             session = bench.long_session()
         except Failed as failure:
             bench.notes.append(f"Long session not measured: {failure}.")
         try:
-            audio = bench.audio()
+            audio = None if args.no_audio else bench.audio()
         except Failed as failure:
             bench.notes.append(f"Sound figures not measured: {failure}.")
     finally:
         wm.terminate()
         wm.wait()
-    text = table(bench, games, bares, session, audio, load_before, load_text())
+    text = table(bench, bench.games, bench.bares, session, audio, load_before, load_text())
     print(text)
     if args.out:
         with open(args.out, "w") as out:

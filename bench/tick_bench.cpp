@@ -2,12 +2,14 @@
 // (no sound, a timer that ticks on demand): the UI thread's CPU time per tick, p50 and p99,
 // for the tick handler alone and for the handler followed by the repaint it causes.
 // The pictures are looked up as in a player's folder: the data folder first, then the
-// shipped assets, whose names differ in case from the ones the game asks for.
+// shipped assets, where "deco1.bmp" is spelt DECO1.BMP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +38,10 @@ void BM_GameTick(benchmark::State& state) {
   testing::WindowFixture fixture;
   Form1& main = fixture.ChoosePlayer(0, QStringLiteral("bench"));
   main.Settings.ApplyDialog(180, 30);  // the longest game at the fastest speed
+  // A player's folder as it is during a game: its last change (the data files made when
+  // the player was chosen) seconds or days ago, not moments.
+  std::filesystem::last_write_time(fixture.DataFile("."),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   QApplication::processEvents();
   std::uint32_t seed = 12345;
   auto nextRandom = [&seed] {

@@ -385,6 +385,8 @@ class Bench:
             figures["after_all"] = program.status_mb("VmRSS")
             figures["hwm"] = program.status_mb("VmHWM")
             figures["high_score_windows"] = high_score_windows
+            with open(os.path.join(folder, "User.Dat"), "rb") as users:
+                figures["games_recorded"] = int.from_bytes(users.read()[20:22], "little")
             return figures
         except Failed as failure:
             shot = os.path.join(self.work, "failure.png")
@@ -500,8 +502,10 @@ def table(bench, games, bares, session, audio, load_before, load_after):
     lines.append(f"{len(games)} A/B pairs under Xvfb with openbox, the order alternating; "
                  "medians with (min–max); game / bare is the median of the pairs' ratios.")
     if session:
-        lines.append(f"Long game: {session['game_seconds']:.0f} s to the result box; "
-                     f"high-score tune {session['tune_seconds']:.1f} s long.")
+        lines.append(f"Long session: {session['game_seconds']:.0f} s from the start to the result box; "
+                     f"{session['games_recorded']} games in the player's record "
+                     f"(1 + {len(session['after_games']) - 1} played); "
+                     f"the high-score tune is {session['tune_seconds']:.1f} s long.")
     lines.extend(bench.notes)
     return "\n".join(lines)
 
@@ -549,7 +553,8 @@ def main():
     try:
         time.sleep(0.5)
         bench.startup_pairs(args.pairs)
-        print("long session: a 180 s game, 30 short games, 60 high-score windows", file=sys.stderr)
+        print(f"long session: a {LONG_GAME_SECONDS} s game, {bench.short_games} short games, "
+              f"{HIGH_SCORE_WINDOWS} high-score windows", file=sys.stderr)
         try:
             session = bench.long_session()
         except Failed as failure:

@@ -350,7 +350,10 @@ class Bench:
             figures["idle_after_tunes"] = program.idle_share(2 * IDLE_SPAN)
             figures["tune_seconds"] = tune_seconds
 
-            # The long game, memory every second.
+            # The long game, memory every second. The pointer rests on the play field, as a
+            # player's does, and always at the same spot: the target jumping under it costs
+            # the cursor change and the enter and leave events.
+            run("xdotool", "mousemove", "--window", main, "220", "180")
             key(main, "Escape")
             started = time.monotonic()
             rss = []

@@ -25,7 +25,8 @@ constexpr const char* kSequencer = "sequencer";
 
 Form1::Form1(GameProgram& program)
     : program_(program), services_(program.services()), timer_(services_.timers()),
-      music_(services_.sound.NewMusicPlayer(MusicRole::Background)) {
+      music_(services_.sound.NewMusicPlayer(MusicRole::Background)),
+      targetPictures_(services_.assetFolders, services_.findPicture) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -276,12 +277,13 @@ void Form1::PlaceTarget() {
 }
 
 bool Form1::ShowPicture(const std::string& fileName) {
-  const QPixmap picture = LoadPicture(services_.assetFolders, fileName);
+  // Read from its file at every jump; the file is only decoded again when it changed.
+  const QPixmap picture = targetPictures_.Load(fileName);
   if (picture.isNull()) {
     program_.Fail(QStringLiteral("画像ファイル「%1」を読み込めません。").arg(QString::fromStdString(fileName)));
     return false;
   }
-  DECO->SetPicture(picture);
+  if (DECO->pixmap().cacheKey() != picture.cacheKey()) DECO->SetPicture(picture);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/game_play.h"
 #include "game/game_settings.h"
 #include "game/hi_score_table.h"
+#include "windows/picture_files.h"
 #include "windows/services.h"
 
 class QAction;
@@ -114,6 +115,7 @@ class Form1 : public QMainWindow {
   std::optional<HiScoreTable> hiScores_;
   bool endingGame_ = false;
   bool unloaded_ = false;
+  PictureFiles targetPictures_;
 };
 
 }  // namespace mogpon

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "windows/tick_trace.h"
+
 namespace mogpon {
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
@@ -51,7 +53,9 @@ class QtTickTimer : public TickTimer {
   QtTickTimer() {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (onTick) onTick();
+      if (!onTick) return;
+      if (TickTrace* trace = TickTrace::FromEnvironment()) trace->Run(onTick);
+      else onTick();
     });
   }
   void SetInterval(int milliseconds) override { timer_.setInterval(milliseconds); }

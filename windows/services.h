@@ -13,7 +13,9 @@
 #include <random>
 #include <vector>
 
+#include "data/file_lookup.h"
 #include "game/calendar.h"
+#include "windows/picture_files.h"
 
 class QWidget;
 
@@ -61,6 +63,7 @@ struct Services {
   TimerFactory timers;
   std::filesystem::path dataFolder;                 // where User.Dat and Hscore.DAT live
   std::vector<std::filesystem::path> assetFolders;  // pictures, searched in order
+  FolderLookup findPicture = FindIgnoringCase;      // how a picture is found in one folder
 };
 
 // The real implementations.

@@ -72,7 +72,7 @@ RecordingSound::Player* RecordingSound::Find(const std::string& name) const {
   return nullptr;
 }
 
-WindowFixture::WindowFixture() {
+WindowFixture::WindowFixture(bool shippedPictures) {
   std::random_device entropy;
   folder_ = std::filesystem::temp_directory_path() / ("mogpon-windows-" + std::to_string(entropy()));
   std::filesystem::create_directories(folder_);
@@ -83,7 +83,12 @@ WindowFixture::WindowFixture() {
                       timers_.push_back(timer.get());
                       return timer;
                     },
-                    folder_, {folder_, MOGPON_TEST_ASSET_DIR}};
+                    folder_, {folder_}};
+  if (shippedPictures) services.assetFolders.emplace_back(MOGPON_TEST_ASSET_DIR);
+  services.findPicture = [this](const std::filesystem::path& folder, std::string_view name) {
+    ++pictureLookups[std::string(name)];
+    return FindIgnoringCase(folder, name);
+  };
   program_ = std::make_unique<GameProgram>(std::move(services));
 }
 

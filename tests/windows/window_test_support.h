@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,9 +140,11 @@ class ManualTimer : public TickTimer {
 };
 
 // A fresh data folder, the shipped pictures, and the program wired to the stand-ins.
+// Pictures are looked for in the data folder first (the working folder of the real
+// program), then among the shipped ones unless told otherwise.
 class WindowFixture {
  public:
-  WindowFixture();
+  explicit WindowFixture(bool shippedPictures = true);
   ~WindowFixture();
 
   GameProgram& program() { return *program_; }
@@ -154,6 +157,7 @@ class WindowFixture {
 
   RecordingSound sound;
   ScriptedDialogs dialogs;
+  std::map<std::string, int> pictureLookups;  // folder lookups of each picture name
   ScriptedRandom random;
   FixedClock clock;
 

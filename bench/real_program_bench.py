@@ -1,0 +1,585 @@
+#!/usr/bin/env python3
+"""The figures of the game's weight, against a bare Qt 6 window, on the real programs under
+Xvfb with openbox as window manager (both programs alike). Run by tools/bench, which
+builds everything first; run it under xvfb-run.
+
+Usage: real_program_bench.py BUILD_DIR [--pairs N] [--out FILE]
+
+1. Start-up pairs: the game and the bare window (bench/bare_window) one after the other,
+   the order alternating from pair to pair. Each is started by bench/first_map, which
+   times exec → first window mapped from the X server's MapNotify and reads the program's
+   CPU time (all threads) at that moment. Then: resident memory 2 s after the start, idle
+   CPU over 3 s; for the game also the idle main window after a slot is double-clicked.
+2. One long session of the game, driven with real X input through xdotool: the settings
+   set to 180 s at speed level 30; the high-score window opened and its tune left to end,
+   then the idle CPU with no tune sounding; one 180 s game played to time-up with the
+   game's tick trace on (MOGPON_TICK_TRACE) and its memory sampled every second; then 30
+   short games (start, Ctrl+S) and 60 high-score windows, with the memory after each.
+3. The sound figures from bench/audio_bench (SDL's dummy driver, as in the game runs).
+
+Figures only: nothing here passes or fails. CPU times are the kernel's nanosecond clocks
+(the process CPU-time clock for all threads, /proc/PID/task/PID/schedstat for one
+thread), not the 10 ms ticks of /proc/PID/stat.
+"""
+import argparse
+import ctypes
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SELECTION = "モグポンの世界へようこそ"
+MAIN = "モグポン２"
+SETTINGS = "細かな設定"
+HIGH_SCORES = "優秀救出（叩き）者"
+BARE = "bare window"
+
+STARTUP_SETTLE = 2.0   # s after the start: memory read, idle span begins after
+IDLE_SPAN = 3.0        # s of idle CPU measured each time
+LONG_GAME_SECONDS = 180
+LONG_GAME_LEVEL = 30
+SHORT_GAMES = 30
+HIGH_SCORE_WINDOWS = 60
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+class Failed(Exception):
+    pass
+
+
+# --- X input ----------------------------------------------------------------------------
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+def windows_named(title):
+    out = run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+    return [w for w in out.split() if w]
+
+
+def wait_for(what, condition, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise Failed(f"timed out waiting for {what}")
+
+
+def wait_window(title, timeout=15.0, besides=()):
+    return wait_for(f'the window "{title}"',
+                    lambda: [w for w in windows_named(title) if w not in besides], timeout)[0]
+
+
+def wait_gone(title, timeout=5.0):
+    wait_for(f'"{title}" to close', lambda: not windows_named(title), timeout)
+
+
+def click(window, x, y, repeat=1, button=1):
+    run("xdotool", "mousemove", "--window", window, str(x), str(y),
+        "click", "--repeat", str(repeat), "--delay", "80", str(button))
+
+
+def key(window, *keys):
+    run("xdotool", "windowactivate", "--sync", window)
+    run("xdotool", "key", "--delay", "60", *keys)
+
+
+# --- One running program ----------------------------------------------------------------
+
+class Launched:
+    """A program started through first_map: its pid, first-map time and CPU at the map."""
+
+    def __init__(self, first_map, argv, cwd, env):
+        self.watch = subprocess.Popen([first_map, *argv], cwd=cwd, env=env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True)
+        self.start = time.monotonic()
+        first = self.watch.stdout.readline()
+        if not first.startswith("pid="):
+            self.watch.wait()
+            raise Failed(f"first_map did not start {argv[0]}: {first!r}")
+        self.pid = int(first.split("=")[1])
+        try:
+            clock = ctypes.c_int()
+            if LIBC.clock_getcpuclockid(self.pid, ctypes.byref(clock)) != 0:
+                raise Failed("no CPU-time clock for the program")
+            self.cpu_clock = clock.value
+            fields = dict(f.split("=") for f in self.watch.stdout.readline().split())
+            if fields.get("map_ms", "none") == "none":
+                raise Failed(f"{os.path.basename(argv[0])} mapped no window")
+            self.map_ms = float(fields["map_ms"])
+            self.map_cpu_ms = float(fields["cpu_ms"])
+        except Failed:
+            self.stop()
+            raise
+
+    def cpu_seconds(self):
+        return time.clock_gettime(self.cpu_clock)
+
+    def status_mb(self, field):
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1]) / 1024.0
+        raise Failed(f"no {field} for the program")
+
+    def idle_share(self, span=IDLE_SPAN):
+        """CPU of all threads over span seconds, as a share of one core."""
+        before, start = self.cpu_seconds(), time.monotonic()
+        time.sleep(span)
+        return (self.cpu_seconds() - before) / (time.monotonic() - start)
+
+    def sleep_until(self, seconds_after_start):
+        left = self.start + seconds_after_start - time.monotonic()
+        if left > 0:
+            time.sleep(left)
+
+    def stop(self):
+        if self.watch.poll() is None:
+            try:
+                os.kill(self.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                self.watch.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.kill(self.pid, signal.SIGKILL)
+                self.watch.wait()
+
+
+# --- Figures ----------------------------------------------------------------------------
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[round(fraction * (len(ordered) - 1))] if ordered else None
+
+
+def midi_seconds(path):
+    """Length of a standard MIDI file up to its last event, following its tempo map."""
+    with open(path, "rb") as midi:
+        data = midi.read()
+    if data[:4] != b"MThd":
+        raise ValueError("not a MIDI file")
+    division = int.from_bytes(data[12:14], "big")
+    pos, tempos, last_tick = 8 + int.from_bytes(data[4:8], "big"), [(0, 500000)], 0
+    while pos + 8 <= len(data):
+        length = int.from_bytes(data[pos + 4:pos + 8], "big")
+        chunk, pos = data[pos + 8:pos + 8 + length], pos + 8 + length
+        tick, i, status = 0, 0, 0
+        while i < len(chunk):
+            delta = 0
+            while True:
+                byte = chunk[i]; i += 1
+                delta = (delta << 7) | (byte & 0x7F)
+                if byte < 0x80:
+                    break
+            tick += delta
+            if chunk[i] >= 0x80:
+                status = chunk[i]; i += 1
+            if status == 0xFF:
+                kind = chunk[i]; i += 1
+                size = 0
+                while True:
+                    byte = chunk[i]; i += 1
+                    size = (size << 7) | (byte & 0x7F)
+                    if byte < 0x80:
+                        break
+                if kind == 0x51:
+                    tempos.append((tick, int.from_bytes(chunk[i:i + 3], "big")))
+                i += size
+            elif status in (0xF0, 0xF7):
+                size = 0
+                while True:
+                    byte = chunk[i]; i += 1
+                    size = (size << 7) | (byte & 0x7F)
+                    if byte < 0x80:
+                        break
+                i += size
+            else:
+                i += 1 if status & 0xF0 in (0xC0, 0xD0) else 2
+        last_tick = max(last_tick, tick)
+    seconds, at, tempo = 0.0, 0, 500000
+    for change_tick, change_tempo in sorted(tempos):
+        if change_tick >= last_tick:
+            break
+        seconds += (change_tick - at) * tempo / division / 1e6
+        at, tempo = change_tick, change_tempo
+    return seconds + (last_tick - at) * tempo / division / 1e6
+
+
+def find_ignoring_case(folder, name):
+    for entry in sorted(os.listdir(folder)):
+        if entry.lower() == name.lower():
+            return os.path.join(folder, entry)
+    return None
+
+
+# --- The runs ---------------------------------------------------------------------------
+
+class Bench:
+    def __init__(self, build):
+        self.build = os.path.realpath(build)
+        self.game = os.path.join(self.build, "windows", "mogpon2")
+        self.bare = os.path.join(self.build, "bench", "bare_window")
+        self.first_map = os.path.join(self.build, "bench", "first_map")
+        self.audio_bench = os.path.join(self.build, "bench", "audio_bench")
+        self.work = tempfile.mkdtemp(prefix="mogpon-bench-")
+        self.env = dict(os.environ, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS="disabled:",
+                        QT_QPA_PLATFORM="xcb")
+        self.env.pop("MOGPON_TICK_TRACE", None)
+        self.notes = []
+        self.games, self.bares = [], []
+        self.short_games = SHORT_GAMES
+
+    def fresh_folder(self, name):
+        folder = os.path.join(self.work, name)
+        os.makedirs(folder)
+        return folder
+
+    # 1. Start-up pairs.
+    def game_startup(self, number):
+        program = Launched(self.first_map, [self.game], self.fresh_folder(f"startup-{number}"), self.env)
+        try:
+            figures = {"map_ms": program.map_ms, "map_cpu_ms": program.map_cpu_ms}
+            selection = wait_window(SELECTION)
+            program.sleep_until(STARTUP_SETTLE)
+            figures["rss_mb"] = program.status_mb("VmRSS")
+            figures["idle_selection"] = program.idle_share()
+            click(selection, 60, 60, repeat=2)  # double-click the first slot
+            wait_window(MAIN)
+            time.sleep(STARTUP_SETTLE)  # the start-up effect ends
+            figures["idle_main"] = program.idle_share()
+            return figures
+        finally:
+            program.stop()
+
+    def bare_startup(self, number):
+        program = Launched(self.first_map, [self.bare], self.fresh_folder(f"bare-{number}"), self.env)
+        try:
+            figures = {"map_ms": program.map_ms, "map_cpu_ms": program.map_cpu_ms}
+            wait_window(BARE)
+            program.sleep_until(STARTUP_SETTLE)
+            figures["rss_mb"] = program.status_mb("VmRSS")
+            figures["idle"] = program.idle_share()
+            return figures
+        finally:
+            program.stop()
+
+    def startup_pairs(self, pairs):
+        """Appends to self.games and self.bares; a pair with a failed run is left out."""
+        for number in range(pairs):
+            order = ("game", "bare") if number % 2 == 0 else ("bare", "game")
+            try:
+                runs = {which: self.game_startup(number) if which == "game" else self.bare_startup(number)
+                        for which in order}
+            except Failed as failure:
+                self.notes.append(f"Pair {number + 1} left out: {failure}.")
+                continue
+            self.games.append(runs["game"])
+            self.bares.append(runs["bare"])
+            print(f"pair {number + 1}/{pairs}: game {runs['game']['map_ms']:.0f} ms, "
+                  f"bare {runs['bare']['map_ms']:.0f} ms to the first window", file=sys.stderr)
+
+    # 2. The long session.
+    def set_long_game(self, main):
+        key(main, "alt+o", "e")  # ｵﾌﾟｼｮﾝ → 動作
+        settings = wait_window(SETTINGS)
+        # Middle-click puts a scroll bar's handle where it is clicked; the right arrow then
+        # makes sure it is at the end. Time limit bar, then speed bar.
+        click(settings, 176, 52, button=2)
+        click(settings, 196, 52, repeat=5)
+        click(settings, 400, 52, button=2)
+        click(settings, 419, 52, repeat=5)
+        click(settings, 328, 124)  # OK
+        wait_gone(SETTINGS)
+
+    def open_high_scores(self, main):
+        key(main, "alt+g", "h")  # ｹﾞｰﾑ → 優秀救出（叩き）者
+        return wait_window(HIGH_SCORES)
+
+    def close_high_scores(self, window):
+        key(window, "alt+F4")
+        wait_gone(HIGH_SCORES)
+
+    def end_game(self, main, timeout):
+        """Closes the result box; closes the high-score window if the game opened one."""
+        result = wait_window(MAIN, timeout=timeout, besides=(main,))
+        key(result, "Return")
+        wait_for("the result box to close", lambda: windows_named(MAIN) == [main], 5.0)
+        try:
+            window = wait_window(HIGH_SCORES, timeout=1.0)
+        except Failed:
+            return 0
+        self.close_high_scores(window)
+        return 1
+
+    def long_session(self):
+        folder = self.fresh_folder("session")
+        trace = os.path.join(folder, "ticks.txt")
+        env = dict(self.env, MOGPON_TICK_TRACE=trace)
+        program = Launched(self.first_map, [self.game], folder, env)
+        figures = {}
+        try:
+            selection = wait_window(SELECTION)
+            click(selection, 60, 60, repeat=2)
+            main = wait_window(MAIN)
+            self.set_long_game(main)
+
+            # The high-score window's tune plays once; when it has ended nothing sounds.
+            tune = find_ignoring_case(os.path.join(self.build, "windows", "assets"), "ｽｺｱ.MID")
+            tune_seconds = midi_seconds(tune) if tune else 30.0
+            window = self.open_high_scores(main)
+            time.sleep(tune_seconds + 3.0)
+            self.close_high_scores(window)
+            time.sleep(1.0)
+            figures["idle_after_tunes"] = program.idle_share(2 * IDLE_SPAN)
+            figures["tune_seconds"] = tune_seconds
+
+            # The long game, memory every second. The pointer rests on the play field, as a
+            # player's does, and always at the same spot: the target jumping under it costs
+            # the cursor change and the enter and leave events.
+            run("xdotool", "mousemove", "--window", main, "220", "180")
+            key(main, "Escape")
+            started = time.monotonic()
+            rss = []
+            while time.monotonic() - started < LONG_GAME_SECONDS + 30:
+                time.sleep(1.0)
+                rss.append(program.status_mb("VmRSS"))
+                if len(windows_named(MAIN)) > 1:  # the result box
+                    break
+            figures["game_seconds"] = time.monotonic() - started
+            figures["rss_game"] = rss
+            high_score_windows = self.end_game(main, timeout=10.0)
+            with open(trace) as lines:
+                figures["ticks"] = [tuple(int(x) for x in line.split()) for line in lines]
+            figures["hwm_after_long_game"] = program.status_mb("VmHWM")
+
+            # Short games and high-score windows; the memory after each game.
+            after_games = [program.status_mb("VmRSS")]
+            for _ in range(self.short_games):
+                key(main, "Escape")
+                time.sleep(0.3)
+                key(main, "ctrl+s")
+                high_score_windows += self.end_game(main, timeout=10.0)
+                if high_score_windows < HIGH_SCORE_WINDOWS:
+                    self.close_high_scores(self.open_high_scores(main))
+                    high_score_windows += 1
+                after_games.append(program.status_mb("VmRSS"))
+            while high_score_windows < HIGH_SCORE_WINDOWS:
+                self.close_high_scores(self.open_high_scores(main))
+                high_score_windows += 1
+            time.sleep(1.0)
+            figures["after_games"] = after_games
+            figures["after_all"] = program.status_mb("VmRSS")
+            figures["hwm"] = program.status_mb("VmHWM")
+            figures["high_score_windows"] = high_score_windows
+            with open(os.path.join(folder, "User.Dat"), "rb") as users:
+                figures["games_recorded"] = int.from_bytes(users.read()[20:22], "little")
+            return figures
+        except Failed as failure:
+            shot = os.path.join(self.work, "failure.png")
+            subprocess.run(["import", "-window", "root", shot])
+            raise Failed(f"{failure} (screen: {shot})")
+        finally:
+            program.stop()
+
+    # 3. The sound figures.
+    def audio(self):
+        out = subprocess.run(
+            [self.audio_bench, "--benchmark_format=json",
+             "--benchmark_filter=BM_EffectStartLatency|BM_FirstPlayOfALongTune|BM_DoneAfterLastNote"],
+            capture_output=True, text=True, env=dict(self.env, QT_QPA_PLATFORM="offscreen"))
+        try:
+            return {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}
+        except (json.JSONDecodeError, KeyError):
+            raise Failed(f"audio_bench gave no figures: {out.stderr.strip()[-300:]}")
+
+
+# --- The table --------------------------------------------------------------------------
+
+def ms(value):
+    return "–" if value is None else f"{value:.0f} ms" if value >= 10 else f"{value:.1f} ms"
+
+
+def mb(value):
+    return "–" if value is None else f"{value:.1f} MB"
+
+
+def share(value):
+    return "–" if value is None else f"{value * 100:.2f} %"
+
+
+def spread(values, unit):
+    """Median (min–max) in the given unit."""
+    if not values:
+        return "–"
+    return f"{unit(median(values))} ({unit(min(values)).split()[0]}–{unit(max(values))})"
+
+
+def pair_ratio(games, bares, field_game, field_bare=None):
+    ratios = [g[field_game] / b[field_bare or field_game]
+              for g, b in zip(games, bares) if b[field_bare or field_game] > 0]
+    return f"{median(ratios):.2f}×" if ratios else "–"
+
+
+def table(bench, games, bares, session, audio, load_before, load_after):
+    lines = ["| figure | game | bare Qt window | game / bare |", "|---|---|---|---|"]
+
+    def row(figure, game, bare="", ratio=""):
+        lines.append(f"| {figure} | {game} | {bare} | {ratio} |")
+
+    if games:
+        row("exec → first window mapped", spread([g["map_ms"] for g in games], ms),
+            spread([b["map_ms"] for b in bares], ms), pair_ratio(games, bares, "map_ms"))
+        row("CPU time to the first window (all threads)", spread([g["map_cpu_ms"] for g in games], ms),
+            spread([b["map_cpu_ms"] for b in bares], ms), pair_ratio(games, bares, "map_cpu_ms"))
+        row("resident memory 2 s after start (selection window)", spread([g["rss_mb"] for g in games], mb),
+            spread([b["rss_mb"] for b in bares], mb), pair_ratio(games, bares, "rss_mb"))
+    else:
+        row("start-up figures", "not measured (see below)")
+    bare_rss = median([b["rss_mb"] for b in bares]) if bares else None
+    bare_idle = median([b["idle"] for b in bares]) if bares else None
+    if session:
+        game_rss = session["rss_game"]
+        peak = session["hwm_after_long_game"]
+        row("resident memory during a game, median / peak (VmHWM)",
+            f"{mb(median(game_rss))} / {mb(peak)}", mb(bare_rss),
+            f"{median(game_rss) / bare_rss:.2f}× / {peak / bare_rss:.2f}× "
+            f"(+{median(game_rss) - bare_rss:.1f} / +{peak - bare_rss:.1f} MB)" if bare_rss else "")
+    if games:
+        row("idle CPU at the selection window", spread([g["idle_selection"] for g in games], share),
+            spread([b["idle"] for b in bares], share))
+        row("idle CPU at the idle main window", spread([g["idle_main"] for g in games], share),
+            spread([b["idle"] for b in bares], share))
+    if session:
+        row("idle CPU after the tunes end", share(session["idle_after_tunes"]), share(bare_idle))
+        starts = [t[0] for t in session["ticks"]]
+        periods = [(b - a) / 1e6 for a, b in zip(starts, starts[1:])]
+        handlers = [t[1] / 1e6 for t in session["ticks"][:-1]]  # the last one ends the game
+        ticks = f"{len(session['ticks'])} ticks"
+        row(f"main-thread CPU per timer tick, p50 / p99 ({LONG_GAME_SECONDS} s game, level "
+            f"{LONG_GAME_LEVEL}, {ticks})",
+            f"{ms(percentile(periods, 0.5))} / {ms(percentile(periods, 0.99))}")
+        row("… of which in the tick handler, p50 / p99",
+            f"{ms(percentile(handlers, 0.5))} / {ms(percentile(handlers, 0.99))}")
+    if audio:
+        effect = audio.get("BM_EffectStartLatency")
+        if effect:
+            row("effect: call → buffer holding its first sample",
+                f"{effect['frames_mixed_first_mean']:.0f} frames mixed first on average, "
+                f"{effect['frames_mixed_first_worst']:.0f} at worst "
+                f"(buffer {effect['buffer_frames']:.0f} frames; 0 = the next buffer)")
+        first = audio.get("BM_FirstPlayOfALongTune")
+        if first:
+            row('"open" + "play" → first sound of a tune never played before',
+                ms(first["real_time"] if first["time_unit"] == "ms" else first["real_time"] / 1e3))
+        done = audio.get("BM_DoneAfterLastNote")
+        if done:
+            row("completion (Done) after a tune's last note, mean / worst",
+                f"≤ {done['mean_ms_at_most']:.1f} / ≤ {done['worst_ms_at_most']:.1f} ms")
+    if session:
+        after = session["after_games"]
+        marks = sorted({0, *[i for i in (10, 20, 30) if i < len(after)], len(after) - 1})
+        row(f"resident memory after the 180 s game, then after {', '.join(str(i) for i in marks[1:])} more "
+            f"games; {session['high_score_windows']} high-score windows in all",
+            " → ".join(mb(after[i]) for i in marks) + f"; {mb(session['after_all'])} at the end, "
+            f"peak {mb(session['hwm'])}")
+    lines.append("")
+    lines.append(f"Machine: {platform_text()}; load average {load_before} before, {load_after} after; "
+                 f"{datetime.datetime.now().astimezone().strftime('%Y-%m-%d %H:%M %Z')}.")
+    lines.append(f"{len(games)} A/B pairs under Xvfb with openbox, the order alternating; "
+                 "medians with (min–max); game / bare is the median of the pairs' ratios.")
+    if session:
+        lines.append(f"Long session: {session['game_seconds']:.0f} s from the start to the result box; "
+                     f"{session['games_recorded']} games in the player's record "
+                     f"(1 + {len(session['after_games']) - 1} played); "
+                     f"the high-score tune is {session['tune_seconds']:.1f} s long.")
+    lines.extend(bench.notes)
+    return "\n".join(lines)
+
+
+def platform_text():
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    debian = ""
+    if os.path.exists("/etc/debian_version"):
+        with open("/etc/debian_version") as version:
+            debian = "Debian " + version.read().strip() + ", "
+    qt = run("pkg-config", "--modversion", "Qt6Core").strip()
+    return (f"{model}, {os.cpu_count()} CPUs (nproc {len(os.sched_getaffinity(0))}), {debian}"
+            f"Linux {platform.release()}, Qt {qt}")
+
+
+def load_text():
+    return "/".join(f"{x:.2f}" for x in os.getloadavg())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--short-games", type=int, default=SHORT_GAMES)
+    parser.add_argument("--no-audio", action="store_true", help="leave out the sound figures")
+    parser.add_argument("--game", help="another build of the game to measure (same assets)")
+    parser.add_argument("--out")
+    args = parser.parse_args()
+    bench = Bench(args.build)
+    bench.short_games = args.short_games
+    if args.game:
+        bench.game = os.path.realpath(args.game)
+    load_before = load_text()
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, env=bench.env)
+    session, audio = None, None
+    try:
+        time.sleep(0.5)
+        bench.startup_pairs(args.pairs)
+        print(f"long session: a {LONG_GAME_SECONDS} s game, {bench.short_games} short games, "
+              f"{HIGH_SCORE_WINDOWS} high-score windows", file=sys.stderr)
+        try:
+            session = bench.long_session()
+        except Failed as failure:
+            bench.notes.append(f"Long session not measured: {failure}.")
+        try:
+            audio = None if args.no_audio else bench.audio()
+        except Failed as failure:
+            bench.notes.append(f"Sound figures not measured: {failure}.")
+    finally:
+        wm.terminate()
+        wm.wait()
+    text = table(bench, bench.games, bench.bares, session, audio, load_before, load_text())
+    print(text)
+    if args.out:
+        with open(args.out, "w") as out:
+            out.write(text + "\n")
+    if bench.notes:
+        print(f"(files of the failed steps kept in {bench.work})", file=sys.stderr)
+    else:
+        shutil.rmtree(bench.work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -107,14 +107,8 @@ struct PlayerLink {
 
 class SdlMusicPlayer final : public MusicPlayer {
  public:
-  SdlMusicPlayer(const std::shared_ptr<Core>& core, MusicRole role)
-      : core_(core), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
-    id_ = core->mixer.AddPlayer(role, [link = link_](int code) {
-      if (!link->self || !link->self->Done) return;
-      // A copy: the handler may well destroy this player.
-      const auto done = link->self->Done;
-      done(code);
-    });
+  SdlMusicPlayer(const std::shared_ptr<Core>& core, MusicRole role) : core_(core), role_(role) {
+    Connect(core->mixer);
   }
 
   ~SdlMusicPlayer() override {
@@ -131,7 +125,10 @@ class SdlMusicPlayer final : public MusicPlayer {
       if (mixer.IsOpen(id_)) return;
       const std::string device = Lower(DeviceType);
       if (!device.empty() && device != "sequencer") return;
-      if (auto tune = core->OpenTune(FileName)) mixer.Open(id_, std::move(tune));
+      if (auto tune = core->OpenTune(FileName)) {
+        Reconnect(mixer);
+        mixer.Open(id_, std::move(tune));
+      }
     } else if (name == "close") {
       mixer.Close(id_);
     } else if (name == "prev") {
@@ -144,7 +141,29 @@ class SdlMusicPlayer final : public MusicPlayer {
   }
 
  private:
+  void Connect(MusicMixer& mixer) {
+    link_ = std::make_shared<PlayerLink>(PlayerLink{this});
+    id_ = mixer.AddPlayer(role_, [link = link_](int code) {
+      if (!link->self || !link->self->Done) return;
+      // A copy: the handler may well destroy this player.
+      const auto done = link->self->Done;
+      done(code);
+    });
+  }
+
+  // Each open is a new device, as a closed and reopened sequencer is. A Done still on its
+  // way from the device before reports on a tune that is gone, and is dropped. Without
+  // this, the main window's Done handler, whose "close" cuts the play that the handler
+  // itself started the time before, would be called again by that cut, and again, for
+  // ever: from the second game on, the game would keep a core busy.
+  void Reconnect(MusicMixer& mixer) {
+    link_->self = nullptr;
+    mixer.RemovePlayer(id_);
+    Connect(mixer);
+  }
+
   std::weak_ptr<Core> core_;
+  const MusicRole role_;
   std::shared_ptr<PlayerLink> link_;
   MusicMixer::PlayerId id_ = 0;
 };

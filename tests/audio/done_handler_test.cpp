@@ -1,0 +1,50 @@
+// The main window's Done handler reloads and plays the title tune, and its "close" cuts
+// short the play that the handler itself started the time before. That cut must not come
+// back as one more Done once the title tune is open again, or handler and player would
+// call each other for ever: from the second game on the program kept a core busy and its
+// memory crept up by a kilobyte a game.
+#include <gtest/gtest.h>
+
+#include "sound_test_fixture.h"
+
+namespace mogpon {
+namespace {
+
+TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
+  // Long enough that no tune ends by itself while the test runs.
+  testkit::WriteMidi(folder / "Mogpon.mid", {{60, 0.0, 60.0}});
+  Start();
+  auto main = NewPlayer(MusicRole::Background, "Mogpon.mid");
+  main->music->Command("open");
+  int restarts = 0;
+  main->music->Done = [&](int) {
+    ++restarts;
+    MusicPlayer& m = *main->music;
+    m.Command("close");
+    m.DeviceType = "sequencer";
+    m.FileName = "Mogpon.mid";
+    m.Command("open");
+    m.Notify = true;
+    m.Command("play");
+  };
+
+  // Two games of the main window: the start button, then the "stop" at the end. The
+  // second start's "prev" cuts the restarted title tune short, and its Done's handler
+  // then cuts the game's own play.
+  for (int game = 1; game <= 2; ++game) {
+    main->music->Notify = true;
+    main->music->Command("prev");
+    main->music->Command("play");
+    if (game == 2) {
+      ASSERT_TRUE(ui.PumpUntil([&] { return restarts == 2; }));
+    }
+    main->music->Command("stop");
+    const int afterTheStop = game == 1 ? 1 : 3;
+    ASSERT_TRUE(ui.PumpUntil([&] { return restarts == afterTheStop; }));
+  }
+  Barrier();  // every Done raised so far has arrived
+  EXPECT_EQ(restarts, 3);
+}
+
+}  // namespace
+}  // namespace mogpon

@@ -107,9 +107,12 @@ class X11:
         if not self.display:
             raise TestFailure("cannot open the X display")
 
-    def __del__(self):
+    def close(self):
         if getattr(self, "display", None):
             self.lib.XCloseDisplay(self.display)
+            self.display = None
+
+    __del__ = close
 
     def close_window(self, window):
         message = self.ClientMessage()
@@ -241,7 +244,9 @@ class Program:
 
     def close_main_window(self):
         """As the close button of the main window's frame does."""
-        X11().close_window(self.main)
+        x11 = X11()
+        x11.close_window(self.main)
+        x11.close()
 
     def play_short_game(self):
         """Chooses the first player, starts a game, stops it at once (0 points) and

@@ -289,7 +289,7 @@ void Form1::PlaceTarget() {
 bool Form1::ShowPicture(const std::string& fileName) {
   const QPixmap picture = LoadPicture(services_.assetFolders, fileName);
   if (picture.isNull()) {
-    program_.Fail(QStringLiteral("画像ファイル「%1」を読み込めません。").arg(QString::fromStdString(fileName)));
+    program_.Fail(PictureErrorText(services_.assetFolders, fileName));
     return false;
   }
   DECO->SetPicture(picture);

@@ -12,6 +12,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "data/record_file.h"
 #include "data/user_roster.h"
 #include "windows/form1.h"
@@ -69,5 +73,8 @@ class GameProgram : public QObject {
 
 // What the player is told when a data file fails.
 QString DataErrorText(const DataFileError& error);
+// What the player is told when a picture cannot be shown: the file found and not
+// readable, or the folders it was looked for in, by absolute path.
+QString PictureErrorText(const std::vector<std::filesystem::path>& folders, const std::string& fileName);
 
 }  // namespace mogpon

@@ -9,10 +9,11 @@
 // once: when the tune plays to its last note, or when a later "stop", "close", "prev" or
 // "play" cuts it short. "open", "close", "prev" and "stop" complete at once and raise
 // nothing of their own. A Done not yet delivered when the player opens a tune again is
-// dropped: it reports on a device that has been closed since. Done is always delivered on the user-interface thread, between
-// other events, never from inside Command. Failing commands (a missing file, no device)
-// raise no error and report nothing: a "play" that cannot play (nothing open, or a tune
-// that cannot be rendered) raises no Done, and "open" while a tune is open keeps it.
+// dropped: it reports on a device that has been closed since. Done is always delivered
+// on the user-interface thread, between other events, never from inside Command.
+// Failing commands (a missing file, no device) raise no error and report nothing: a
+// "play" that cannot play (nothing open, or a tune that cannot be rendered) raises no
+// Done, and "open" while a tune is open keeps it.
 
 #include <functional>
 #include <string>

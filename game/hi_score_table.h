@@ -3,8 +3,8 @@
 //
 // Usage: LoadTable() once when the main window loads. At the end of each game
 // CountRanks(finalScore) tells how many places the game earns; when that is not zero,
-// InsertEntry() puts the game in and writes the records that change. Entries only ever enter
-// through InsertEntry, so the table stays in descending order without sorting.
+// InsertEntry() puts the game in and writes the records that change. Entries only ever
+// enter through InsertEntry, so the table stays in descending order without sorting.
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include "data/file_lookup.h"
-
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"

@@ -121,7 +121,9 @@ TEST(HighScoreFile, OddFilesLoadWithoutACrash) {
 // Scores 1000, 900 ... 100: a game of kScores[i] + 50 enters at index i (10 - i places).
 const std::vector<std::int16_t> kScores = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
 
-std::int16_t ScoreForPlace(int index) { return static_cast<std::int16_t>(kScores[static_cast<std::size_t>(index)] + 50); }
+std::int16_t ScoreForPlace(int index) {
+  return static_cast<std::int16_t>(kScores[static_cast<std::size_t>(index)] + 50);
+}
 
 // What a kill does to a save: it stops at a flush and nothing after it happens.
 struct KilledAtFlush {};

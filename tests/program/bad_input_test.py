@@ -55,8 +55,8 @@ def odd_dates():
 def names_outside_the_code_page():
     # Bytes that are no Shift-JIS character, lone lead bytes, a NEC-selected IBM code,
     # control characters and a name of all 0xFF.
-    names = [b"\x80\xa0\xfd\xfe\xff" + b" " * 15, b"\x82" * 20, b"\xed\x40\x81" + b"A" * 17, b"\x01\x02\x1b\x7f\x00" * 4,
-             b"\xff" * 20]
+    names = [b"\x80\xa0\xfd\xfe\xff" + b" " * 15, b"\x82" * 20, b"\xed\x40\x81" + b"A" * 17,
+             b"\x01\x02\x1b\x7f\x00" * 4, b"\xff" * 20]
     users = b"".join((name + struct.pack("<hhhi", 1, 2, 3, 4)).ljust(RECORD, b"\0") for name in names)
     scores = b"".join((name + struct.pack("<hhhdd", 0, 30, 13, 46000.0, 0.25)).ljust(RECORD, b"\0") for name in names)
     return users, scores
@@ -76,10 +76,6 @@ class Case:
         self.as_nobody = as_nobody
         self.own_assets = own_assets  # the program runs from a copy with no assets beside it
         self.mount_namespace = mount_namespace
-
-
-def make_folder(path):
-    os.makedirs(path)
 
 
 def fifo(name):
@@ -126,13 +122,6 @@ def truncated(*names):
             path = os.path.join(folder, name)
             with open(path, "r+b") as f:
                 f.truncate(os.path.getsize(path) // 3)
-    return prepare
-
-
-def both(*steps):
-    def prepare(folder, assets):
-        for step in steps:
-            step(folder, assets)
     return prepare
 
 

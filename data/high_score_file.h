@@ -14,6 +14,8 @@ class HighScoreFile : public ScoreRecordStore {
  public:
   // Opens (and locks) Hscore.DAT in folder. Throws DataFileError.
   explicit HighScoreFile(const std::filesystem::path& folder);
+  // Keeps the table in an already open Hscore.DAT.
+  explicit HighScoreFile(RecordFile file) : file_(std::move(file)) {}
 
   ScoreRecord GetScore(int recordNumber) override;
   void PutScore(int recordNumber, const ScoreRecord& record) override;

@@ -76,7 +76,12 @@ DataFileError::DataFileError(std::filesystem::path file, Operation operation, st
       reason_(std::move(reason)) {}
 
 RecordFile RecordFile::Open(const std::filesystem::path& folder, std::string_view name) {
-  std::filesystem::path path = FindIgnoringCase(folder, name).value_or(folder / std::string(name));
+  // The path is kept absolute, so that a message about the file says which folder it is in.
+  std::error_code ignored;
+  std::filesystem::path where = std::filesystem::absolute(folder.empty() ? "." : folder, ignored);
+  if (where.empty()) where = folder;
+  where = where.lexically_normal();
+  std::filesystem::path path = FindIgnoringCase(where, name).value_or(where / std::string(name));
 
   // Non-blocking only for the open itself, so that a FIFO in the file's place cannot hang
   // the start-up; it is refused below.
@@ -109,13 +114,14 @@ RecordFile RecordFile::Open(const std::filesystem::path& folder, std::string_vie
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), onFlushed_(std::move(other.onFlushed_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
+    onFlushed_ = std::move(other.onFlushed_);
   }
   return *this;
 }
@@ -158,6 +164,7 @@ void RecordFile::Put(int n, const Record& record) {
     throw SystemError(path_, DataFileError::Operation::Write, error);
   }
   if (!SyncData(fd_)) throw SystemError(path_, DataFileError::Operation::Write, errno);
+  if (onFlushed_) onFlushed_(n);
 }
 
 }  // namespace mogpon

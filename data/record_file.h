@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ class RecordFile {
   // Opens name in folder for reading and writing, creating an empty file when none
   // exists. An existing file whose name differs only in letter case is opened instead of
   // creating a second one. A new file gets mode 0666 less the umask (0644 as a rule).
+  // path() and every DataFileError name the file by its absolute path.
   // Throws DataFileError: Open when the file cannot be opened or created, or is not a
   // regular file (a folder, FIFO or device in its place); Lock when another running
   // game, or another RecordFile in this one, holds it.
@@ -61,6 +63,10 @@ class RecordFile {
   // Throws DataFileError; a failed write never reports success.
   void Put(int n, const Record& record);
 
+  // Called with n after each Put has flushed record n, before Put returns. Crash tests
+  // throw from it to stop a save part-way, as a kill at that moment would.
+  void OnFlushed(std::function<void(int n)> hook) { onFlushed_ = std::move(hook); }
+
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -68,6 +74,7 @@ class RecordFile {
 
   std::filesystem::path path_;
   int fd_ = -1;
+  std::function<void(int n)> onFlushed_;
 };
 
 }  // namespace mogpon

@@ -33,7 +33,9 @@ void UserRoster::ChoosePlayer(int slot) {
   File();
   usernum = slot;
   Player = StatsOfSlot(Users[static_cast<std::size_t>(slot)]);
-  for (int s = 0; s < kSlots; ++s) WriteSlot(s);
+  // The last record first: it takes a new or short file to its full length at once, so a
+  // write error (a full disk) fails before any slot is written.
+  for (int s = kSlots - 1; s >= 0; --s) WriteSlot(s);
 }
 
 void UserRoster::SavePlayer() {

@@ -31,7 +31,12 @@ void HiScoreTable::InsertEntry(int ranks, const FixedText20& name, std::int16_t 
   entry.SpeedLevel = ToInt16(GameSettings::SpeedLevelOf(settings.SpeedA));
   entry.PlayTime = TimeOfDayOf(now.hour, now.minute, now.second);
 
-  for (int i = 0; i < kPlaces; ++i) store_.PutScore(i + 1, entries_[i]);
+  // Only the records from the new entry's place down change. They are written from the
+  // bottom up, the new entry last, so a save cut short by a crash or a write error leaves
+  // every entry that stays in the file, at worst with the one being moved in two places.
+  // The first write is the last record, which takes a file that is still growing to its
+  // full length at once.
+  for (int i = kPlaces - 1; i >= kPlaces - ranks; --i) store_.PutScore(i + 1, entries_[i]);
 }
 
 }  // namespace mogpon

@@ -3,8 +3,8 @@
 //
 // Usage: LoadTable() once when the main window loads. At the end of each game
 // CountRanks(finalScore) tells how many places the game earns; when that is not zero,
-// InsertEntry() puts the game in and rewrites all ten records. Entries only ever enter
-// through InsertEntry, so the table stays in descending order without sorting.
+// InsertEntry() puts the game in and writes the records that change. Entries only ever
+// enter through InsertEntry, so the table stays in descending order without sorting.
 
 #include <array>
 #include <cstdint>
@@ -36,7 +36,8 @@ class HiScoreTable {
   int CountRanks(std::int16_t finalScore);
 
   // Puts the game at place 10 - ranks (index), moving the entries below it down one and
-  // dropping the last, then writes all ten records. Only for ranks 1..10.
+  // dropping the last, then writes the records that changed, the last record first and
+  // the new entry last. Only for ranks 1..10.
   void InsertEntry(int ranks, const FixedText20& name, std::int16_t finalScore, const GameSettings& settings,
                    const LocalDateTime& now);
 

@@ -280,7 +280,7 @@ bool Form1::ShowPicture(const std::string& fileName) {
   // Read from its file at every jump; the file is only decoded again when it changed.
   const QPixmap picture = targetPictures_.Load(fileName);
   if (picture.isNull()) {
-    program_.Fail(QStringLiteral("画像ファイル「%1」を読み込めません。").arg(QString::fromStdString(fileName)));
+    program_.Fail(PictureErrorText(services_.assetFolders, fileName));
     return false;
   }
   if (DECO->pixmap().cacheKey() != picture.cacheKey()) DECO->SetPicture(picture);

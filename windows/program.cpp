@@ -1,7 +1,9 @@
 #include "program.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
+#include "data/file_lookup.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
@@ -113,6 +115,29 @@ QString DataErrorText(const DataFileError& error) {
 
 QString UnexpectedErrorText(const std::exception& error) {
   return QStringLiteral("エラーが起きたため、モグポン２を終了します。\n(%1)").arg(QString::fromUtf8(error.what()));
+}
+
+namespace {
+
+QString AbsoluteText(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return QString::fromStdString((absolute.empty() ? path : absolute).lexically_normal().string());
+}
+
+}  // namespace
+
+QString PictureErrorText(const std::vector<std::filesystem::path>& folders, const std::string& fileName) {
+  const QString name = QString::fromStdString(fileName);
+  QString detail;
+  if (const auto found = FindInFolders(folders, fileName)) {
+    detail = AbsoluteText(*found) + QStringLiteral(": not a picture that can be read");
+  } else {
+    QStringList searched;
+    for (const auto& folder : folders) searched << AbsoluteText(folder);
+    detail = QStringLiteral("not found in ") + searched.join(QStringLiteral(", "));
+  }
+  return QStringLiteral("画像ファイル「%1」を読み込めません。\n(%2)").arg(name, detail);
 }
 
 }  // namespace mogpon

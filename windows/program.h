@@ -13,6 +13,9 @@
 #include <QString>
 
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/record_file.h"
 #include "data/user_roster.h"
@@ -74,5 +77,8 @@ class GameProgram : public QObject {
 // What the player is told when a data file fails, or when anything else went wrong.
 QString DataErrorText(const DataFileError& error);
 QString UnexpectedErrorText(const std::exception& error);
+// What the player is told when a picture cannot be shown: the file found and not
+// readable, or the folders it was looked for in, by absolute path.
+QString PictureErrorText(const std::vector<std::filesystem::path>& folders, const std::string& fileName);
 
 }  // namespace mogpon

@@ -2,8 +2,10 @@
 
 #include <QColorDialog>
 #include <QDateTime>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -14,6 +16,10 @@ namespace mogpon {
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+  // A plain OK button, as the desktop's own message boxes have. The style's icon would be
+  // loaded afresh for every box, and each copy would stay in Qt's pixmap cache: a
+  // kilobyte more with every game's result.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   box.exec();
 }
 

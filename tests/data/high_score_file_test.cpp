@@ -2,13 +2,17 @@
 // holds what the table shows after it is closed and opened again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/high_score_file.h"
+#include "data/record_codec.h"
 #include "data_test_support.h"
 
 namespace mogpon {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::RandomBytes;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -111,6 +115,129 @@ TEST(HighScoreFile, OddFilesLoadWithoutACrash) {
     table.LoadTable();
     for (const auto& entry : table.Entries()) EXPECT_EQ(entry.Name.Chars().size(), 20u) << c.what;
     table.CountRanks(100);
+  }
+}
+
+// Scores 1000, 900 ... 100: a game of kScores[i] + 50 enters at index i (10 - i places).
+const std::vector<std::int16_t> kScores = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
+
+std::int16_t ScoreForPlace(int index) {
+  return static_cast<std::int16_t>(kScores[static_cast<std::size_t>(index)] + 50);
+}
+
+// What a kill does to a save: it stops at a flush and nothing after it happens.
+struct KilledAtFlush {};
+
+// A save stopped at each of its flushes, for every place a game can enter: the file still
+// holds every entry that stays (at worst the one being moved twice), loads, and takes the
+// next game as a whole table.
+TEST(HighScoreFile, ASaveCutShortAtAnyFlushKeepsEveryEntryThatStays) {
+  const auto newName = FixedText20::From(u"新記録");
+  for (int ranks = 1; ranks <= 10; ++ranks) {
+    const int place = 10 - ranks;
+    for (int killAt = 1; killAt <= ranks; ++killAt) {
+      const std::string where = "ranks " + std::to_string(ranks) + ", killed at flush " + std::to_string(killAt);
+      TempFolder folder;
+      WriteTable(folder.path(), kScores);
+      const auto before = ReadTable(folder.path());
+      {
+        RecordFile file = RecordFile::Open(folder.path(), kHighScoreFileName);
+        int flushes = 0;
+        file.OnFlushed([&](int) {
+          if (++flushes == killAt) throw KilledAtFlush{};
+        });
+        HighScoreFile scores(std::move(file));
+        HiScoreTable table(scores);
+        table.LoadTable();
+        ASSERT_EQ(table.CountRanks(ScoreForPlace(place)), ranks) << where;
+        EXPECT_THROW(table.InsertEntry(ranks, newName, ScoreForPlace(place), GameSettings{}, kNow), KilledAtFlush)
+            << where;
+      }
+
+      EXPECT_EQ(fs::file_size(folder / "Hscore.DAT"), 1280u) << where;
+      const auto after = ReadTable(folder.path());
+      // Every entry but the last stays in the table, in order.
+      auto next = after.begin();
+      for (std::size_t i = 0; i + 1 < before.size(); ++i) {
+        next = std::find(next, after.end(), before[i]);
+        EXPECT_NE(next, after.end()) << where << ": entry " << i << " lost";
+      }
+      // Exactly: the records written so far hold their moved entries, the new entry only
+      // once the save is whole, and the rest what they held.
+      for (int n = 1; n <= 10; ++n) {
+        const auto index = static_cast<std::size_t>(n - 1);
+        const bool written = n > 10 - killAt;
+        if (written && n == place + 1) EXPECT_EQ(after[index].Name, newName) << where << ", record " << n;
+        else EXPECT_EQ(after[index], written ? before[index - 1] : before[index]) << where << ", record " << n;
+      }
+      EXPECT_TRUE(std::is_sorted(after.begin(), after.end(),
+                                 [](const ScoreRecord& a, const ScoreRecord& b) { return a.Score > b.Score; }))
+          << where;
+
+      // The next run loads it and plays on: a top game moves the whole table down.
+      {
+        HighScoreFile scores(folder.path());
+        HiScoreTable table(scores);
+        table.LoadTable();
+        EXPECT_EQ(table.CountRanks(2000), 10) << where;
+        table.InsertEntry(10, FixedText20::From(u"次の試合"), 2000, GameSettings{}, kNow);
+      }
+      const auto nextRun = ReadTable(folder.path());
+      EXPECT_EQ(nextRun[0].Name, FixedText20::From(u"次の試合")) << where;
+      EXPECT_TRUE(std::equal(after.begin(), after.end() - 1, nextRun.begin() + 1)) << where;
+    }
+  }
+}
+
+// Writing only the changed records ends in the same bytes as writing all ten entries.
+TEST(HighScoreFile, TheSavedBytesAreTheWholeTable) {
+  const struct { const char* what; std::vector<std::int16_t> scores; } tables[] = {
+      {"a full table", kScores},
+      {"a fresh file", {}},
+      {"three records", {1000, 900, 800}},
+  };
+  for (const auto& t : tables) {
+    for (int place = 0; place < 10; ++place) {
+      TempFolder folder;
+      if (!t.scores.empty()) WriteTable(folder.path(), t.scores);
+      std::vector<std::uint8_t> whole;
+      {
+        HighScoreFile scores(folder.path());
+        HiScoreTable table(scores);
+        table.LoadTable();
+        const int ranks = table.CountRanks(ScoreForPlace(place));
+        if (ranks == 0) continue;
+        table.InsertEntry(ranks, FixedText20::From(u"新記録"), ScoreForPlace(place), GameSettings{}, kNow);
+        for (const ScoreRecord& entry : table.Entries()) {
+          const RecordFile::Record record = EncodeScoreRecord(entry);
+          whole.insert(whole.end(), record.begin(), record.end());
+        }
+      }
+      EXPECT_EQ(ReadBytes(folder / "Hscore.DAT"), whole) << t.what << ", place " << place;
+    }
+  }
+}
+
+// A file that cannot grow to its full length (a full disk) is left as it was.
+TEST(HighScoreFile, AWriteErrorWhileTheFileGrowsLeavesItAsItWas) {
+  const struct { const char* what; std::vector<std::int16_t> scores; } tables[] = {
+      {"a fresh file", {}},
+      {"eight records", {1000, 900, 800, 700, 600, 500, 400, 300}},
+  };
+  for (const auto& t : tables) {
+    TempFolder folder;
+    if (!t.scores.empty()) WriteTable(folder.path(), t.scores);
+    const auto before = ReadBytes(folder / "Hscore.DAT");
+    {
+      HighScoreFile scores(folder.path());
+      HiScoreTable table(scores);
+      table.LoadTable();
+      const int ranks = table.CountRanks(2000);
+      FileSizeLimit limit(1100);
+      EXPECT_THROW(table.InsertEntry(ranks, FixedText20::From(u"新記録"), 2000, GameSettings{}, kNow), DataFileError)
+          << t.what;
+    }
+    EXPECT_EQ(ReadBytes(folder / "Hscore.DAT"), before) << t.what;
   }
 }
 

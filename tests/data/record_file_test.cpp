@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RandomBytes;
+using testing::FileSizeLimit;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -251,6 +252,27 @@ TEST(RecordFile, FilesThatCannotBeOpenedAreReported) {
   }
 }
 
+// A game started in its own folder opens "./User.Dat"; the player is told which folder.
+TEST(RecordFile, FilesAreNamedByTheirAbsolutePath) {
+  TempFolder folder;
+  fs::create_directory(folder / "sub");
+  const fs::path oldWorkingFolder = fs::current_path();
+  fs::current_path(folder.path());
+  for (const char* relative : {".", "sub/..", ""}) {
+    EXPECT_EQ(RecordFile::Open(relative, "Hscore.DAT").path(), folder / "Hscore.DAT") << relative;
+    fs::create_directory(folder / "User.Dat");
+    try {
+      RecordFile::Open(relative, "User.Dat");
+      ADD_FAILURE() << relative << ": a folder opened as User.Dat";
+    } catch (const DataFileError& error) {
+      EXPECT_EQ(error.file(), folder / "User.Dat") << relative;
+      EXPECT_NE(std::string(error.what()).find((folder / "User.Dat").string()), std::string::npos) << error.what();
+    }
+    fs::remove(folder / "User.Dat");
+  }
+  fs::current_path(oldWorkingFolder);
+}
+
 TEST(RecordFile, PermissionDeniedIsReported) {
   // Root passes permission bits, so the attempt is made by a child that drops to nobody.
   if (InChild([] { return 0; }, true) == 101) GTEST_SKIP() << "cannot drop root privileges here";
@@ -270,25 +292,6 @@ TEST(RecordFile, PermissionDeniedIsReported) {
       0);
   EXPECT_FALSE(fs::exists(readOnlyFolder / "Hscore.DAT"));
 }
-
-// Caps the size of files this process may write, as a full disk would, for one scope.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // else the process is killed rather than told
-    const rlimit limit{bytes, old_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 TEST(RecordFile, AFailedWriteIsReportedAndTakenBack) {
   TempFolder folder;

@@ -11,6 +11,7 @@ namespace mogpon {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::FromHex;
 using testing::RandomBytes;
 using testing::ReadBytes;
@@ -167,6 +168,28 @@ TEST(UserRoster, OddFilesLoadAndSave) {
     ASSERT_EQ(bytes.size(), std::max<std::size_t>(c.bytes.size(), 1024)) << c.what;
     EXPECT_TRUE(std::equal(bytes.begin() + 1024, bytes.end(), c.bytes.begin() + 1024)) << c.what;
     EXPECT_EQ(RecordAt(bytes, 7).Name.Chars(), Padded(u"新人")) << c.what;
+  }
+}
+
+// Choosing a player on a disk that cannot take the whole roster writes no slot at all.
+TEST(UserRoster, AWriteErrorWhileTheFileGrowsLeavesItAsItWas) {
+  std::vector<std::uint8_t> fivePlayers = EightPlayers();
+  fivePlayers.resize(5 * 128);
+  const struct { const char* what; std::vector<std::uint8_t> bytes; } cases[] = {
+      {"a fresh file", {}},
+      {"five players", fivePlayers},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteBytes(folder / "User.Dat", c.bytes);
+    UserRoster roster;
+    roster.LoadRoster(folder.path());
+    roster.NameSlot(u"新人");
+    {
+      FileSizeLimit limit(1000);
+      EXPECT_THROW(roster.ChoosePlayer(0), DataFileError) << c.what;
+    }
+    EXPECT_EQ(ReadBytes(folder / "User.Dat"), c.bytes) << c.what;
   }
 }
 

@@ -13,7 +13,7 @@ class MemoryScores : public ScoreRecordStore {
  public:
   std::map<int, ScoreRecord> records;
   std::vector<int> reads;
-  int writes = 0;
+  std::vector<int> writes;
 
   ScoreRecord GetScore(int n) override {
     reads.push_back(n);
@@ -22,7 +22,7 @@ class MemoryScores : public ScoreRecordStore {
   }
   void PutScore(int n, const ScoreRecord& record) override {
     records[n] = record;
-    ++writes;
+    writes.push_back(n);
   }
 };
 
@@ -56,11 +56,13 @@ TEST(HiScoreTable, CountRanksExamples) {
     HiScoreTable table(store);
     EXPECT_EQ(table.CountRanks(c.score), c.ranks) << c.score;
     EXPECT_EQ(store.reads, c.reads) << c.score;
-    EXPECT_EQ(store.writes, 0);
+    EXPECT_TRUE(store.writes.empty());
   }
 }
 
-TEST(HiScoreTable, InsertMovesEntriesDownAndRewritesTheFile) {
+// Only the records from the new entry's place down are written, the last first and the new
+// entry last: a save cut short then never loses an entry that stays.
+TEST(HiScoreTable, InsertMovesEntriesDownAndWritesTheChangedRecordsFromTheBottomUp) {
   const struct { std::int16_t score; std::vector<std::int16_t> after; } cases[] = {
       {95, {500, 400, 300, 200, 100, 95, 90, 80, 70, 60}},
       {500, {500, 500, 400, 300, 200, 100, 90, 80, 70, 60}},
@@ -74,7 +76,10 @@ TEST(HiScoreTable, InsertMovesEntriesDownAndRewritesTheFile) {
     const int ranks = table.CountRanks(c.score);
     table.InsertEntry(ranks, FixedText20::From(u"NEW"), c.score, GameSettings{}, {2026, 12, 16, 11, 45, 18});
     EXPECT_EQ(ScoresOf(store), c.after) << c.score;
-    EXPECT_EQ(store.writes, 10);
+    std::vector<int> bottomUp;
+    for (int n = 10; n >= 11 - ranks; --n) bottomUp.push_back(n);
+    EXPECT_EQ(store.writes, bottomUp) << c.score;
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(store.records[n], table.Entries()[static_cast<std::size_t>(n - 1)]) << n;
     const ScoreRecord& entry = table.Entries()[10 - ranks];
     EXPECT_EQ(entry.Name, FixedText20::From(u"NEW"));
     EXPECT_EQ(store.records[11 - ranks], entry);

@@ -21,7 +21,7 @@ export PATH="$root/usr/bin:$PATH" WORK="$work" ASSETS="$root/usr/share/mogpon2"
 # start <what> <folder> <command>: starts the command in folder, waits up to 15 s for the
 # selection window, ends the game with SIGTERM, and lists the installed files it opened
 # in $WORK/<what>.opened.
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -eu -c '
+"$(dirname "$0")/../with_xvfb.sh" sh -eu -c '
   start() {
     what=$1
     inotifywait -m -e open --format "%f" "$ASSETS" >"$WORK/$what.opened" 2>"$WORK/$what.watch" &

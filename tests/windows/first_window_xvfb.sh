@@ -7,7 +7,7 @@ trap 'rm -rf "$folder"' EXIT
 cd "$folder"
 # No session bus: nothing may wait for one before the first window.
 export SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+"$(dirname "$0")/../with_xvfb.sh" sh -c '
   "$0" & pid=$!
   found=""
   for i in $(seq 1 100); do

@@ -8,7 +8,7 @@ Checks that every window's title is exactly its caption, that the program is idl
 the games (a loop on the event loop would show up as CPU time), that both data files hold
 what two games leave, and that the program ends when its main window is closed.
 
-Usage: real_program_xvfb.py PROGRAM  (run under xvfb-run)
+Usage: real_program_xvfb.py PROGRAM
 """
 import os
 import signal
@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
+from program_driver import XServer  # noqa: E402
 
 SELECTION = "モグポンの世界へようこそ"
 NAME_INPUT = "ユーザー名入力"
@@ -25,6 +28,8 @@ HIGH_SCORES = "優秀救出（叩き）者"
 
 IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
 IDLE_SPAN = 2.0
+# Sanitizer builds run slower; every wait stretches by this factor.
+TIME_SCALE = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
 
 
 class Failed(Exception):
@@ -42,7 +47,7 @@ def windows_named(title):
 
 
 def wait_for(what, condition, timeout):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_SCALE
     while time.monotonic() < deadline:
         result = condition()
         if result:
@@ -112,13 +117,20 @@ def play_one_game(main, pid, number):
 
 
 def main():
-    program = os.path.realpath(sys.argv[1])
+    with XServer():
+        return play(os.path.realpath(sys.argv[1]))
+
+
+def play(program):
     folder = tempfile.mkdtemp(prefix="mogpon-real-")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS="disabled:",
                QT_QPA_PLATFORM="xcb")
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, env=env)
-    time.sleep(0.5)
+    # openbox runs its --startup command once it manages windows; a window mapped earlier
+    # would go unframed.
+    ready = os.path.join(folder, "wm-ready")
+    wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    wait_for("the window manager", lambda: os.path.exists(ready), 30.0)
     game = subprocess.Popen([program], cwd=folder, env=env)
     try:
         selection = wait_window(SELECTION)

@@ -97,6 +97,8 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
     EXPECT_TRUE(program.failed());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].contains("DECO1.BMP"));
+    EXPECT_TRUE(dialogs.messages[0].contains("not found in " + QString::fromStdString(folder.string())))
+        << dialogs.messages[0].toStdString();
   }
   std::filesystem::remove_all(folder);
 }

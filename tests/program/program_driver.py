@@ -1,0 +1,267 @@
+"""Drives the real program in a private X server (Xvfb) the way a player would, with xdotool.
+
+Used by the real-program tests in this folder. Windows are found by their titles; the
+message box is the small window titled with the program's title alone. Every wait has a
+time limit, so a hang fails the test instead of stopping it.
+"""
+
+import ctypes
+import os
+import re
+import subprocess
+import time
+
+TITLE = "モグポン２"
+SELECTION_TITLE = "モグポンの世界へようこそ"
+HIGH_SCORE_TITLE = "優秀救出（叩き）者"
+
+# What a sanitizer build writes when it finds a fault (it also ends with status 86, set in
+# tests/CMakeLists.txt, never the program's own status 1).
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
+
+
+class TestFailure(Exception):
+    pass
+
+
+def xdotool(*args, check=True):
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30)
+    if check and result.returncode != 0:
+        raise TestFailure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def visible_windows():
+    """(id, title, width, height) of every visible window."""
+    found = []
+    for line in xdotool("search", "--onlyvisible", "--name", ".", check=False).split():
+        window = int(line)
+        title = xdotool("getwindowname", window, check=False).strip()
+        geometry = re.search(r"Geometry: (\d+)x(\d+)", xdotool("getwindowgeometry", window, check=False))
+        if geometry:
+            found.append((window, title, int(geometry.group(1)), int(geometry.group(2))))
+    return found
+
+
+def _title_is(title, name):
+    return title == name
+
+
+class XServer:
+    """A private Xvfb for the test's whole run. The server picks a free display itself
+    (-displayfd), so tests that run side by side never race for one; no access control,
+    so a program started as another user can draw too; and no reset when the last client
+    leaves, which would refuse the next program's connection for a moment."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac",
+             "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise TestFailure("Xvfb did not start")
+        self.old_display = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = f":{number}"
+        return self
+
+    def __exit__(self, *exception):
+        if self.old_display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.old_display
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+class X11:
+    """Just enough Xlib to ask a window to close, as a window manager's close button does."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+    def __init__(self):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                        ctypes.c_void_p]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(None)
+        if not self.display:
+            raise TestFailure("cannot open the X display")
+
+    def close(self):
+        if getattr(self, "display", None):
+            self.lib.XCloseDisplay(self.display)
+            self.display = None
+
+    __del__ = close
+
+    def close_window(self, window):
+        message = self.ClientMessage()
+        message.type = 33  # ClientMessage
+        message.window = window
+        message.message_type = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        message.format = 32
+        message.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        event = self.Event()
+        ctypes.memmove(ctypes.byref(event), ctypes.byref(message), ctypes.sizeof(message))
+        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
+
+
+class Program:
+    """One run of the program in a folder."""
+
+    def __init__(self, command, folder, env=None, user=None, timeout_scale=1.0):
+        self.folder = folder
+        self.scale = timeout_scale
+        self.stderr_path = os.path.join(os.path.dirname(os.path.abspath(folder)),
+                                        os.path.basename(os.path.abspath(folder)) + ".stderr")
+        environment = dict(os.environ)
+        environment.update(env or {})
+        self.stderr = open(self.stderr_path, "w+")
+        extra = {}
+        if user is not None:
+            extra = {"user": user, "group": user, "extra_groups": []}
+        if isinstance(command, str):
+            command = [command]
+        self.process = subprocess.Popen(command, cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                                        stdout=self.stderr, stderr=self.stderr, **extra)
+        self.main = None
+
+    # --- waiting -------------------------------------------------------------------------
+
+    def wait_for(self, what, seconds=20.0):
+        """Polls what() until it returns something; None when the program ended first."""
+        deadline = time.monotonic() + seconds * self.scale
+        while time.monotonic() < deadline:
+            found = what()
+            if found:
+                return found
+            if self.process.poll() is not None:
+                return what() or None
+            time.sleep(0.05)
+        raise TestFailure(f"no answer within {seconds * self.scale:.0f} s (hung?)")
+
+    def window(self, name):
+        for window, title, _, _ in visible_windows():
+            if _title_is(title, name):
+                return window
+        return None
+
+    def message_box(self):
+        """The message box: titled with the program's title alone and far smaller than
+        the main window, which cannot be made smaller than 333 pixels."""
+        for window, title, _, height in visible_windows():
+            if title == TITLE and height < 300:
+                return window
+        return None
+
+    def main_window(self):
+        for window, title, _, height in visible_windows():
+            if title == TITLE and height >= 300:
+                return window
+        return None
+
+    def first_of(self, **candidates):
+        """Waits for the first of several windows; returns (name, window) or (None, None)."""
+        def any_found():
+            for name, finder in candidates.items():
+                window = finder()
+                if window:
+                    return (name, window)
+            return None
+        return self.wait_for(any_found) or (None, None)
+
+    def status(self, seconds=20.0):
+        try:
+            return self.process.wait(timeout=seconds * self.scale)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program did not end within {seconds * self.scale:.0f} s")
+
+    def sanitizer_report(self):
+        self.stderr.flush()
+        with open(self.stderr_path, errors="replace") as log:
+            text = log.read()
+        match = SANITIZER_REPORT.search(text)
+        return text[max(0, match.start() - 200):match.start() + 3000] if match else None
+
+    def output_tail(self, lines=15):
+        self.stderr.flush()
+        with open(self.stderr_path, errors="replace") as log:
+            return "".join("    " + line for line in log.readlines()[-lines:])
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stderr.close()
+
+    # --- the player's actions ------------------------------------------------------------
+
+    def key(self, window, *keys):
+        xdotool("windowfocus", "--sync", window, check=False)
+        xdotool("key", *keys, check=False)
+
+    def click(self, window, x, y, count=1):
+        xdotool("mousemove", "--window", window, x, y, "click", "--repeat", count, "--delay", 80, 1, check=False)
+
+    def dismiss_message(self, box):
+        self.key(box, "Return")
+
+    def choose_first_player(self, selection):
+        """Double-clicks the first slot of the selection window."""
+        self.click(selection, 60, 60, count=2)
+
+    def start_game(self):
+        self.key(self.main, "Escape")
+
+    def click_target_before_it_moves(self):
+        """The target waits at its designed place (4800, 720 twips in the play area, 90
+        pixels square) until the first tick, 750 ms after the start."""
+        self.click(self.main, 320 + 45, 48 + 45 + 22)
+
+    def stop_game(self):
+        self.key(self.main, "ctrl+s")
+
+    def close_main_window(self):
+        """As the close button of the main window's frame does."""
+        x11 = X11()
+        x11.close_window(self.main)
+        x11.close()
+
+    def play_short_game(self):
+        """Chooses the first player, starts a game, stops it at once (0 points) and
+        closes the result box: the end-of-game sequence then saves both files."""
+        selection = self.wait_for(lambda: self.window(SELECTION_TITLE))
+        if not selection:
+            raise TestFailure(f"the program ended with status {self.status()} before its first window")
+        self.choose_first_player(selection)
+        self.main = self.wait_for(self.main_window)
+        if not self.main:
+            raise TestFailure(f"the program ended with status {self.status()} after choosing a player")
+        self.start_game()
+        time.sleep(0.2)
+        self.stop_game()
+        box = self.wait_for(self.message_box)
+        if not box:
+            raise TestFailure(f"the program ended with status {self.status()} before the result box")
+        self.dismiss_message(box)

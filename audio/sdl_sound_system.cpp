@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include <malloc.h>
+
 #include <SDL.h>
 
 #include "audio/alert_sound.h"
@@ -645,6 +647,8 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
         task = mixer.WaitForTask(kKeepSoundFont);
         if (!task && !mixer.Closed()) {
           library.reset();
+          // Its tables are many small blocks: hand the freed pages back to the system.
+          malloc_trim(0);
           task = mixer.WaitForTask();
         }
         if (!task) break;

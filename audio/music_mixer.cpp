@@ -97,7 +97,7 @@ const MusicMixer::Player* MusicMixer::Find(PlayerId player) const {
 
 void MusicMixer::Raise(PlayerId player, int code) {
   completions_.emplace_back(player, code);
-  doneReady_.notify_one();
+  if (!mixing_) doneReady_.notify_one();  // from Mix: once the buffer is out, by AnnounceDone()
 }
 
 void MusicMixer::Supersede(Player& player) {
@@ -379,6 +379,7 @@ void MusicMixer::MixFades(std::int32_t* out, std::size_t frames) {
 
 void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
   std::lock_guard lock(mutex_);
+  mixing_ = true;
   std::size_t done = 0;
   while (done < frames) {
     Player* p = Heard();
@@ -422,6 +423,7 @@ void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
     }
   }
   MixFades(out, frames);
+  mixing_ = false;
 
   // Wake the renderer in good time for what is heard.
   if (const Player* heard = Winner()) {
@@ -429,6 +431,11 @@ void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
     if (!pass.complete() && pass.rendered - std::min(pass.rendered, pass.floor) < sizes_.ringFrames * 3 / 4)
       taskReady_.notify_one();
   }
+}
+
+void MusicMixer::AnnounceDone() {
+  std::lock_guard lock(mutex_);
+  if (!completions_.empty()) doneReady_.notify_one();
 }
 
 bool MusicMixer::Idle() const {

@@ -100,6 +100,9 @@ class MusicMixer {
   // Writes the next frames of music (interleaved stereo, 16-bit values in 32 bits: a fade
   // overlapping a tune may go beyond 16 bits) over out. Audio thread only.
   void Mix(std::int32_t* out, std::size_t frames);
+  // The buffer Mix() wrote has gone out: completions it raised are handed to WaitForDone()
+  // now, so a Done never arrives before the buffer that holds the last note.
+  void AnnounceDone();
   // Nothing sounds, nor will until a command: the device may rest.
   bool Idle() const;
   // Whether the next frames can be mixed without waiting for the renderer: every tune that
@@ -147,6 +150,7 @@ class MusicMixer {
   std::uint64_t nextPass_ = 1;
   std::uint64_t nextStart_ = 1;
   bool shutdown_ = false;
+  bool mixing_ = false;
 
   // What was heard last, so a switch away from it fades out.
   std::shared_ptr<Pass> lastHeard_;

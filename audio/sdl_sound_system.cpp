@@ -540,6 +540,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
       done += n;
     }
     if (options_.observeMix) options_.observeMix(out, frames);
+    core_->mixer.AnnounceDone();
     const bool idle = core_->mixer.Idle() && voices_.Idle();
     if (idle) {
       std::lock_guard lock(idleMutex_);

@@ -7,7 +7,8 @@
 //  - how long a tune takes to render, on a soundfont kept loaded and on one loaded anew;
 //  - from "play" to the first sound of a tune opened long before, and of one opened just
 //    then;
-//  - how many milliseconds of mixed audio pass between a tune's last note and its Done;
+//  - how many milliseconds of mixed audio pass between a tune's last note and its Done
+//    (within the buffer that holds the last note: at most a buffer, 11.6 ms);
 //  - the CPU the sound takes while nothing sounds, and the memory it holds: started, with
 //    the game's three tunes open, while a tune plays, and after resting.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -34,25 +36,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testkit::Frames;
 
-// Counts mixed frames and notes where sound first appears after being armed.
+// Counts mixed frames and notes where sound (louder than a threshold) first appears after
+// being armed.
 class FirstSoundWatch {
  public:
+  explicit FirstSoundWatch(int threshold = 0) : threshold_(threshold) {}
+
   std::function<void(const std::int16_t*, std::size_t)> Observer() {
     return [this](const std::int16_t* samples, std::size_t frames) {
       const std::size_t base = frames_.load();
       if (armed_.load() && firstSound_.load() == kNone)
         for (std::size_t i = 0; i < frames * 2; ++i)
-          if (samples[i] != 0) {
+          if (std::abs(static_cast<int>(samples[i])) > threshold_) {
             firstSound_ = base + i / 2;
             break;
           }
-      silentBuffer_ = std::all_of(samples, samples + frames * 2, [](std::int16_t s) { return s == 0; });
       frames_ = base + frames;
+      silentBuffer_ = std::all_of(samples, samples + frames * 2, [](std::int16_t s) { return s == 0; });
     };
   }
   // Arms the watch and returns the frames mixed so far.
   std::size_t Arm() {
     firstSound_ = kNone;
+    silentBuffer_ = false;
     armed_ = true;
     return frames_.load();
   }
@@ -60,15 +66,21 @@ class FirstSoundWatch {
     while (firstSound_.load() == kNone) std::this_thread::sleep_for(std::chrono::microseconds(200));
     return firstSound_.load();
   }
+  // Until a buffer has been mixed silent, or the device rests (the buffer that ends the
+  // last sound is its last until something sounds again).
   void WaitForSilence() {
     armed_ = false;
-    const std::size_t from = frames_.load();
-    while (!(silentBuffer_.load() && frames_.load() > from)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (;;) {
+      const std::size_t before = frames_.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (silentBuffer_.load() || frames_.load() == before) return;
+    }
   }
   std::size_t frames() const { return frames_.load(); }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const int threshold_;
   std::atomic<std::size_t> frames_{0};
   std::atomic<std::size_t> firstSound_{kNone};
   std::atomic<bool> armed_{false};
@@ -117,21 +129,23 @@ void BM_CreateSdlSoundSystem(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateSdlSoundSystem)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
-// Arg 0: calls while the device is busy (every point of the buffer cycle). Arg 1: calls
-// after the device has rested half a second.
+// Arg 0: calls while the device is busy with another effect, at every point of the buffer
+// cycle. Arg 1: calls after the device has rested half a second.
 void BM_EffectStartLatency(benchmark::State& state) {
   const bool afterRest = state.range(0) != 0;
   testkit::TempFolder folder;
-  testkit::WriteConstantWav(folder / "ite.wav", 1000, 64);
-  FirstSoundWatch watch;
+  testkit::WriteConstantWav(folder / "ite.wav", 2000, 64);
+  testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(5.0));
+  FirstSoundWatch watch(1500);  // ite.wav, not what it cuts
   SdlSoundOptions options;
   options.folders = {folder.path()};
   options.observeMix = watch.Observer();
   auto system = CreateSdlSoundSystem(IgnorePosts, options);
-  system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effect
+  system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effects
   watch.Arm();
   watch.WaitForSound();
   watch.WaitForSilence();
+  system->Effects().PlayEffect("long.wav");
 
   // Two figures per call: how many frames were mixed after the call before the one where
   // the effect begins (0: the very next buffer has it), and how long, in frames of audio
@@ -139,8 +153,9 @@ void BM_EffectStartLatency(benchmark::State& state) {
   std::size_t worstLate = 0, totalLate = 0, calls = 0;
   double worstWait = 0, totalWait = 0;
   for (auto _ : state) {
+    if (!afterRest) system->Effects().PlayEffect("long.wav");
     std::this_thread::sleep_for(afterRest ? std::chrono::microseconds(500000)
-                                          : std::chrono::microseconds(1700 * (calls % 7)));
+                                          : std::chrono::microseconds(20000 + 1700 * (calls % 7)));
     const std::size_t calledAt = watch.Arm();
     const auto calledTime = Clock::now();
     system->Effects().PlayEffect("ite.wav");
@@ -283,14 +298,13 @@ void BM_DoneAfterLastNote(benchmark::State& state) {
       state.SkipWithError("tune not found in the mix");
       break;
     }
-    // Done can arrive before the recorder counts the buffer being mixed: count that buffer.
-    const double ms = (static_cast<double>(doneAt + static_cast<std::size_t>(options.bufferFrames)) -
-                       static_cast<double>(*start + tune->endFrame)) * 1000.0 / kSampleRate;
+    // Done is posted once the buffer holding the last note has been mixed (and counted).
+    const double ms = (static_cast<double>(doneAt) - static_cast<double>(*start + tune->endFrame)) * 1000.0 / kSampleRate;
     totalMs += ms;
     worstMs = std::max(worstMs, ms);
   }
-  state.counters["mean_ms_at_most"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
-  state.counters["worst_ms_at_most"] = benchmark::Counter(worstMs);
+  state.counters["mean_ms"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
+  state.counters["worst_ms"] = benchmark::Counter(worstMs);
 }
 BENCHMARK(BM_DoneAfterLastNote)->Iterations(10)->Unit(benchmark::kMillisecond);
 

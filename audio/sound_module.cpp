@@ -11,7 +11,7 @@ std::vector<std::filesystem::path> SoundModulePlaces() {
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
   const auto folder = program.parent_path();
-  return {folder / kSoundModuleFile, folder / ".." / "lib" / "mogpon2" / kSoundModuleFile};
+  return {folder / kSoundModuleFile, folder / MOGPON_SOUND_MODULE_DIR / kSoundModuleFile};
 }
 
 std::unique_ptr<SoundStarter> LoadSoundModule(const std::filesystem::path& file) {

@@ -28,7 +28,8 @@ using SoundModuleEntry = SoundStarter* (*)();
 inline constexpr char kSoundModuleFile[] = "mogpon2-sound.so";
 
 // Where the module is looked for, in order: beside the program (the build tree, or an
-// install that keeps them together), then in ../lib/mogpon2 from the program's folder.
+// install that keeps them together), then in the folder the build names by
+// MOGPON_SOUND_MODULE_DIR, relative to the program's (../lib/mogpon2 unless set).
 std::vector<std::filesystem::path> SoundModulePlaces();
 
 // Loads the module from the first place that has one. Null, silently, when no module

@@ -1,7 +1,6 @@
 #include "audio/sdl_sound_system.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -195,6 +194,9 @@ class Limiter {
  public:
   static constexpr std::int32_t kCeiling = 29204;  // -1 dBFS
 
+  // Room for buffers of up to this many frames, so the audio thread never allocates.
+  explicit Limiter(std::size_t frames) : need_(frames) {}
+
   void Process(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
     if (gain_ >= 1.0f) {
       std::int32_t peak = 0;
@@ -204,7 +206,7 @@ class Limiter {
         return;
       }
     }
-    need_.resize(frames);
+    if (need_.size() < frames) need_.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) {
       const std::int32_t peak = std::max(std::abs(in[i * 2]), std::abs(in[i * 2 + 1]));
       need_[i] = peak > kCeiling ? static_cast<float>(kCeiling) / static_cast<float>(peak) : 1.0f;
@@ -711,7 +713,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
   // The mixing thread's own.
   std::vector<std::int32_t> music_;
   EffectVoices voices_;
-  Limiter limiter_;
+  Limiter limiter_{static_cast<std::size_t>(std::max(options_.bufferFrames, 64))};
 
   mutable std::mutex effectMutex_;  // never taken on the audio thread
   std::condition_variable effectWanted_;

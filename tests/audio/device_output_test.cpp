@@ -141,17 +141,23 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
   int largestStep = 0;
   int silences = 0;
   std::size_t zeros = 0;
+  std::size_t sounding = 0;  // frames of sound since the last silence
+  int passages = 0;          // of a quarter second or more: the device woke from each rest
   for (std::size_t f = 0; f < frames; ++f) {
     if (magnitude(f) != 0) {
       zeros = 0;
+      ++sounding;
       continue;
     }
     if (++zeros == 64 && f >= 64) {
       largestStep = std::max(largestStep, magnitude(f - 64));
       ++silences;
+      if (sounding >= Frames(0.25)) ++passages;
+      sounding = 0;
     }
   }
   largestStep = std::max(largestStep, magnitude(frames - 1));
+  if (sounding >= Frames(0.25)) ++passages;
 
   RecordProperty("peak_dbfs", std::to_string(20 * std::log10(peak / 32768.0)));
   RecordProperty("largest_step_into_silence", std::to_string(largestStep));
@@ -160,6 +166,7 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
   EXPECT_LT(peak, 32767) << "the mix clipped";
   EXPECT_LE(peak, 29204) << "the mix went over -1 dBFS";
   EXPECT_GE(silences, 3) << "stop, close and prev each leave silence";
+  EXPECT_GE(passages, 4) << "the device did not wake after a rest";
   EXPECT_LE(largestStep, 327) << "a cut jumped to silence";
 }
 

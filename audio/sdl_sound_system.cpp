@@ -1,6 +1,7 @@
 #include "audio/sdl_sound_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -496,6 +497,8 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     return std::make_unique<SdlMusicPlayer>(core_, role);
   }
 
+  std::size_t FramesRendered() const override { return framesRendered_.load(); }
+
   std::string OutputName() const override {
     if (options_.output == SdlSoundOptions::Output::Pull) return "pull";
     std::unique_lock lock(effectMutex_);
@@ -646,9 +649,11 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     for (;;) {
       auto task = mixer.NextTask();
       if (!task) {
-        bound = {};  // its synth is not needed while nothing waits
+        // A tune that plays asks for more every few tenths of a second: its render stays
+        // where it is, or every refill would render the tune again from its top.
         task = mixer.WaitForTask(kKeepSoundFont);
         if (!task && !mixer.Closed()) {
+          bound = {};
           library.reset();
           // Its tables are many small blocks: hand the freed pages back to the system.
           malloc_trim(0);
@@ -666,7 +671,9 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
         }
       }
       frames.clear();
-      if (!bound.render->Render(task->frames, frames)) {
+      const bool rendered = bound.render->Render(task->frames, frames);
+      framesRendered_ += frames.size() / 2;
+      if (!rendered) {
         mixer.Fail(*task);
         bound = {};
         continue;
@@ -679,7 +686,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
   }
 
   // A render of the task's tune, brought up to the frame the task starts at.
-  static std::unique_ptr<TuneRender> Begin(const SoundFontLibrary& library, const MusicMixer::Task& task) {
+  std::unique_ptr<TuneRender> Begin(const SoundFontLibrary& library, const MusicMixer::Task& task) {
     const auto& file = *static_cast<const TuneFile*>(task.source.get());
     if (!file.midi && !file.unreadable) {
       file.midi = ReadMidiFile(file.path);
@@ -690,7 +697,9 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     std::vector<std::int16_t> skipped;
     while (render && render->settled() < task.from) {
       skipped.clear();
-      if (!render->Render(std::min<std::size_t>(task.from - render->settled(), 1 << 16), skipped) ||
+      const bool rendered = render->Render(std::min<std::size_t>(task.from - render->settled(), 1 << 16), skipped);
+      framesRendered_ += skipped.size() / 2;
+      if (!rendered ||
           (render->finished() && render->settled() < task.from))
         return nullptr;
     }
@@ -732,6 +741,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
   std::condition_variable idleReached_;
   bool idle_ = true;
 
+  std::atomic<std::size_t> framesRendered_{0};
   std::thread renderer_;
   std::thread effects_;
   std::thread dispatcher_;

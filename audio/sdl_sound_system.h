@@ -46,6 +46,9 @@ class SdlSoundSystem : public SoundSystem {
  public:
   // The output in use: the SDL driver's name, "clock" with no device, or "pull".
   virtual std::string OutputName() const = 0;
+  // Frames the renderer has made so far, those it made again to catch up after a "prev" or
+  // a fanfare included: a tune played straight through costs its length once.
+  virtual std::size_t FramesRendered() const = 0;
   // Output::Pull only: mixes this many frames now, a buffer at a time, on the calling
   // thread. Before each buffer it waits for what was asked before it: an effect being
   // loaded, a tune being rendered. Done is posted from here, after the buffer it comes in.

@@ -9,8 +9,9 @@
 //    then;
 //  - how many milliseconds of mixed audio pass between a tune's last note and its Done
 //    (within the buffer that holds the last note: at most a buffer, 11.6 ms);
-//  - the CPU the sound takes while nothing sounds, and the memory it holds: started, with
-//    the game's three tunes open, while a tune plays, and after resting.
+//  - the CPU the sound takes while the game tune plays and while nothing sounds, and the
+//    memory it holds: started, with two of the game's tunes open, while one plays, and
+//    after resting.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -331,7 +332,12 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
     const double open = ResidentKb() - before;
     system->Effects().PlayEffect("ugyaaa.wav");
     title->Command("play");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double playingCpu = CpuSeconds();
+    const auto playingFrom = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const double playingShare =
+        (CpuSeconds() - playingCpu) / std::chrono::duration<double>(Clock::now() - playingFrom).count();
     const double playing = ResidentKb() - before;
     title->Command("close");
     score->Command("close");
@@ -343,6 +349,7 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const double idle = (CpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
     state.counters["idle_cpu_percent"] = benchmark::Counter(idle * 100);
+    state.counters["playing_cpu_percent"] = benchmark::Counter(playingShare * 100);
     state.counters["rss_started_kb"] = benchmark::Counter(started);
     state.counters["rss_tunes_open_kb"] = benchmark::Counter(open);
     state.counters["rss_playing_kb"] = benchmark::Counter(playing);

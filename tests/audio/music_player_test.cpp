@@ -127,6 +127,22 @@ TEST_F(MusicPlayerTest, StopThenPlayResumesAndPrevThenPlayStartsOver) {
   EXPECT_LT(*restarted, *resumed + Frames(0.7));
 }
 
+TEST_F(MusicPlayerTest, ATunePlayedThroughIsRenderedOnce) {
+  // Rendered a little ahead of the mix as it plays: never all of it again for each part.
+  std::vector<testkit::Note> notes;
+  for (int i = 0; i < 48; ++i) notes.push_back({60 + i % 12, i * 0.25, i * 0.25 + 0.2});
+  testkit::WriteMidi(folder / "twelve.mid", notes);
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "twelve.mid");
+  player->music->Command("open");
+  player->music->Notify = true;
+  player->music->Command("play");
+  WaitDone(*player, 1);
+  const auto tune = Reference("twelve.mid");
+  EXPECT_TRUE(testkit::FindPcm(recorder.Samples(), *tune, 0, tune->endFrame - 2048));  // heard to its end
+  EXPECT_LE(system->FramesRendered(), tune->frames());
+}
+
 TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
   testkit::WriteText(folder / "text.mid", "not a tune");
   testkit::WriteText(folder / "broken.sf2", "RIFF, and then no soundfont at all");

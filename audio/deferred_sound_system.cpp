@@ -18,8 +18,8 @@ class DeferredPlayer;
 
 }  // namespace
 
-// Everything below lives on the user-interface thread, but for the loading thread's hand
-// over (loadMutex, abandoned).
+// Everything here lives on the user-interface thread, except what the loading thread
+// hands over through (loadMutex, abandoned, loaded).
 struct DeferredSoundSystem::State : EffectPlayer {
   struct Command {
     DeferredPlayer* player = nullptr;  // null: an effect, named by name

@@ -6,8 +6,8 @@
 // Effects and tunes are mixed here, in one audio callback: the tune (see music_mixer.h),
 // then the effect, then a limiter, so the sum never clips. A cut effect or tune fades out
 // over a few milliseconds rather than clicking. The device rests (paused) whenever nothing
-// is heard, and wakes for the next buffer. Only one such system may exist at a time: SDL
-// has one audio subsystem.
+// is heard, and wakes for the next buffer. Only one such system may use a device at a
+// time: SDL has one audio subsystem.
 
 #include <cstddef>
 #include <cstdint>

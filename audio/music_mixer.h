@@ -1,10 +1,15 @@
 #pragma once
-// The music players' state and the code that mixes their tunes, free of SDL and files.
+// The music players' state and the code that mixes their tunes, free of SDL, FluidSynth
+// and files.
 //
-// Commands change a player's state at once and never wait for anything: a tune that is
-// still being rendered simply does not advance until it is ready, so a "play" issued early
-// takes effect when the render finishes. Mix() runs on the audio thread and is the only
-// thing that moves a tune forward, so a tune ends exactly at the frame of its last note.
+// Commands change a player's state at once and never wait for anything. A tune is not
+// held whole: a renderer (on a thread of its own) renders it ahead of the mix into a small
+// ring, asking NextTask() what is needed most and handing the frames in with Deliver().
+// The first frames of an open tune (its head) are kept, so "prev" starts over at once;
+// "open" starts rendering, so a "play" some time later starts in the next buffer. A tune
+// not yet rendered as far as it is heard simply does not advance: a "play" issued early
+// takes effect when the frames come. Mix() runs on the audio thread and is the only thing
+// that moves a tune forward, so a tune ends exactly at the frame of its last note.
 //
 // Who is heard: of the players with a play in effect (or the tail of a finished tune still
 // ringing), a Fanfare player beats every Background player, and among equals the most
@@ -17,6 +22,7 @@
 // caller's choosing; one mutex guards everything here, and no SDL or user code ever runs
 // while it is held (it is taken inside the audio callback).
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,31 +37,26 @@
 
 namespace mogpon {
 
-// A rendered tune: interleaved stereo 16-bit frames. The notes end at endFrame (that is
-// when the play completes); the frames after it are the release of the last notes. While
-// a long tune is still being rendered, its beginning is published so it can start: such
-// a part is not complete, and its endFrame means nothing yet.
-struct Pcm {
-  std::vector<std::int16_t> samples;
-  std::size_t endFrame = 0;
-  bool complete = true;
-  std::size_t frames() const { return samples.size() / 2; }
-};
-
-// A tune as the players see it while it is rendered. Its fields belong to the mixer's mutex.
-struct Tune {
-  enum class State { Pending, Ready, Failed };
-  State state = State::Pending;
-  std::shared_ptr<const Pcm> pcm;
+// How much of a tune is kept rendered, in frames.
+struct TuneBuffering {
+  std::size_t headFrames = 44100;   // kept from the top of every open tune
+  std::size_t ringFrames = 65536;   // rendered ahead of a tune being heard
+  std::size_t readyFrames = 44100;  // rendered ahead of an open tune not heard
 };
 
 class MusicMixer {
  public:
   using PlayerId = std::uint64_t;
+  // What a player opens, as the renderer knows it (a file, say); opaque here.
+  using TuneSource = std::shared_ptr<const void>;
+  using Sizes = TuneBuffering;
   // Frames of the fade-out of a tune that stops being heard (5.8 ms at 44.1 kHz).
   static constexpr std::size_t kFadeFrames = 256;
 
-  MusicMixer();
+  explicit MusicMixer(Sizes sizes = {});
+  ~MusicMixer();
+  MusicMixer(const MusicMixer&) = delete;
+  MusicMixer& operator=(const MusicMixer&) = delete;
 
   PlayerId AddPlayer(MusicRole role, std::function<void(int notifyCode)> done);
   // Forgets the player; its pending notification is dropped.
@@ -63,22 +64,52 @@ class MusicMixer {
 
   // The commands. When they raise Done is CompletionRule's to say: only Stop reports a play
   // it ends; Close, Prev, Open and a new Play drop the play in effect without a word.
-  void Open(PlayerId player, std::shared_ptr<Tune> tune);  // ignored while a tune is open
+  void Open(PlayerId player, TuneSource source);  // ignored while a tune is open
   void Close(PlayerId player);
   void Prev(PlayerId player);
   void Stop(PlayerId player);
   void Play(PlayerId player, bool notify);
   bool IsOpen(PlayerId player) const;
+  // Ends every play and release without a word, so what sounds fades out: the sound
+  // system is closing.
+  void Hush();
 
-  // The render of tune has ended: pcm is the result, or null when it failed. A play
-  // waiting on a failed tune ends without a notification.
-  void Finish(const std::shared_ptr<Tune>& tune, std::shared_ptr<const Pcm> pcm);
-  // The beginning of a tune still being rendered: it plays up to its last frame, then
-  // waits, silent, for more. Each part published must begin with the one before.
-  void Publish(const std::shared_ptr<Tune>& tune, std::shared_ptr<const Pcm> part);
+  // The renderer's side. A task asks for frames [from, from + frames) of one pass through
+  // an open tune: every pass starts at the tune's top, and the renderer must hand in each
+  // pass's frames in order. A pass that "prev" or "close" has replaced is dropped.
+  struct Task {
+    std::uint64_t pass = 0;
+    TuneSource source;
+    std::size_t from = 0;
+    std::size_t frames = 0;
+  };
+  // What most needs rendering now: what is heard first, then the beginnings of tunes that
+  // are open; nothing when everything is far enough ahead.
+  std::optional<Task> NextTask();
+  // Blocks until there is a task; nothing once Shutdown() is called or the timeout passes.
+  std::optional<Task> WaitForTask(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  // Shutdown() has been called.
+  bool Closed() const;
+  // The frames a task asked for (or fewer); endFrame and length once the render knows
+  // them (where the notes end, and where the tune ends).
+  void Deliver(const Task& task, const std::int16_t* samples, std::size_t frames, std::optional<std::size_t> endFrame,
+               std::optional<std::size_t> length);
+  // The tune cannot be rendered: a play waiting on it ends without a notification.
+  void Fail(const Task& task);
 
-  // Writes the next frames of music (interleaved stereo) over out. Audio thread only.
-  void Mix(std::int16_t* out, std::size_t frames);
+  // Writes the next frames of music (interleaved stereo, 16-bit values in 32 bits: a fade
+  // overlapping a tune may go beyond 16 bits) over out. Audio thread only.
+  void Mix(std::int32_t* out, std::size_t frames);
+  // The buffer Mix() wrote has gone out: completions it raised are handed to WaitForDone()
+  // now, so a Done never arrives before the buffer that holds the last note.
+  void AnnounceDone();
+  // Nothing sounds, nor will until a command: the device may rest.
+  bool Idle() const;
+  // Whether the next frames can be mixed without waiting for the renderer: every tune that
+  // may be heard has them rendered. For callers that pull the mix at their own pace.
+  bool Ready(std::size_t frames) const;
+  // Blocks until Ready(frames) or the timeout passes.
+  bool WaitUntilReady(std::size_t frames, std::chrono::milliseconds timeout);
 
   // Blocks until completions are queued or Shutdown() is called; returns each completion
   // as the player's Done function bound to its code, or nothing after Shutdown().
@@ -88,45 +119,45 @@ class MusicMixer {
   void Shutdown();
 
  private:
-  struct Player {
-    PlayerId id = 0;
-    MusicRole role = MusicRole::Background;
-    std::function<void(int)> done;
-    std::shared_ptr<Tune> tune;
-    std::size_t position = 0;  // next frame of the notes
-    bool playing = false;      // a play is in effect (it may be waiting)
-    CompletionRule completion;  // whether that play reports its end
-    bool ringing = false;      // the release after the last note still sounds
-    std::size_t tailPosition = 0;
-    std::uint64_t startOrder = 0;
-  };
-  struct Completion {
-    PlayerId player;
-    int code;
-  };
+  struct Tune;
+  struct Pass;
+  struct Player;
+  struct Fade;
 
   Player* Find(PlayerId player);
   const Player* Find(PlayerId player) const;
   void Supersede(Player& player);
   void Raise(PlayerId player, int code);
+  const Player* Winner() const;
   Player* Heard();
+  std::shared_ptr<Pass> NewPass(const std::shared_ptr<Tune>& tune);
+  std::optional<Task> NextTaskLocked();
+  bool ReadyLocked(std::size_t frames) const;
+  void LeaveLastHeard(std::size_t at);
+  void MixFades(std::int32_t* out, std::size_t frames);
+  void Read(const Pass& pass, std::size_t from, std::size_t frames, std::int32_t* out) const;
+  void Retire(std::shared_ptr<Pass> pass);
   std::vector<std::function<void()>> TakeDoneLocked();
-  void Replace(Tune& tune, std::shared_ptr<const Pcm> pcm);
 
+  const Sizes sizes_;
   mutable std::mutex mutex_;
   std::condition_variable doneReady_;
-  std::vector<Player> players_;
-  std::vector<Completion> completions_;
+  std::condition_variable taskReady_;
+  std::condition_variable framesReady_;
+  std::vector<std::unique_ptr<Player>> players_;
+  std::vector<std::pair<PlayerId, int>> completions_;
   PlayerId nextId_ = 1;
+  std::uint64_t nextPass_ = 1;
   std::uint64_t nextStart_ = 1;
   bool shutdown_ = false;
+  bool mixing_ = false;
 
   // What was heard last, so a switch away from it fades out.
-  std::shared_ptr<const Pcm> lastHeard_;
+  std::shared_ptr<Pass> lastHeard_;
   std::size_t lastFrame_ = 0;
-  std::shared_ptr<const Pcm> fading_;
-  std::size_t fadeFrame_ = 0;
-  std::size_t fadeLeft_ = 0;
+  std::vector<Fade> fades_;
+  // Passes let go of on the audio thread, freed later on another.
+  std::vector<std::shared_ptr<Pass>> retired_;
 };
 
 }  // namespace mogpon

@@ -1,16 +1,20 @@
 #pragma once
-// The sound system on SDL2_mixer, with the choices a test or a tool may make.
+// The sound system on SDL and FluidSynth, with the choices a test or a tool may make. The
+// game reaches it through the sound module (sound_module.h), loaded once its first window
+// is up; tests and tools link it directly.
 //
-// Effects play on a mixer channel of their own; tunes are rendered to PCM on a worker
-// thread (see tune_renderer.h) and mixed by MusicMixer through SDL_mixer's music hook,
-// so a tune ends exactly at its last note. Only one such system may exist at a time: SDL
-// has one mixer.
+// Effects and tunes are mixed here, in one audio callback: the tune (see music_mixer.h),
+// then the effect, then a limiter, so the sum never clips. A cut effect or tune fades out
+// over a few milliseconds rather than clicking. The device rests (paused) whenever nothing
+// is heard, and wakes for the next buffer. Only one such system may use a device at a
+// time: SDL has one audio subsystem.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/sound_system.h"
@@ -27,12 +31,32 @@ struct SdlSoundOptions {
   std::filesystem::path soundFont;
   // Frames per audio buffer; an effect starts within one buffer of its call.
   int bufferFrames = 512;
-  // Sees every mixed buffer (interleaved stereo 16-bit at kSampleRate) on the audio thread
-  // with SDL's audio lock held: it must be quick, and a mutex it takes must never be held
-  // while calling into the sound system.
+  // Who drives the mix: an audio device (SDL's driver, as SDL_AUDIODRIVER names it, or
+  // the first that opens quietly; with none, a silent clock keeps the tunes' timing), or
+  // the caller through Pull(), at its own pace (tests).
+  enum class Output { Device, Pull };
+  Output output = Output::Device;
+  // Sees every mixed buffer (interleaved stereo 16-bit at kSampleRate) on the thread that
+  // mixes it, with the mix locked: it must be quick, and a mutex it takes must never be
+  // held while calling into the sound system.
   std::function<void(const std::int16_t* samples, std::size_t frames)> observeMix;
 };
 
-std::unique_ptr<SoundSystem> CreateSdlSoundSystem(UiPoster post, SdlSoundOptions options);
+class SdlSoundSystem : public SoundSystem {
+ public:
+  // The output in use: the SDL driver's name, "clock" with no device, or "pull".
+  virtual std::string OutputName() const = 0;
+  // Frames the renderer has made so far, those it made again to catch up after a "prev" or
+  // a fanfare included: a tune played straight through costs its length once.
+  virtual std::size_t FramesRendered() const = 0;
+  // Output::Pull only: mixes this many frames now, a buffer at a time, on the calling
+  // thread. Before each buffer it waits for what was asked before it: an effect being
+  // loaded, a tune being rendered. Done is posted from here, after the buffer it comes in.
+  virtual void Pull(std::size_t frames) = 0;
+};
+
+// Returns at once: the device opens on a thread of the system's own, and the soundfont is
+// read when a tune is first opened (and let go of again while no tune needs rendering).
+std::unique_ptr<SdlSoundSystem> CreateSdlSoundSystem(UiPoster post, SdlSoundOptions options = {});
 
 }  // namespace mogpon

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sound: opens the audio device (falling back to SDL's dummy driver when no
-// device opens), plays effects and hands out music players that share one ear.
+// The game's sound: plays effects and hands out music players that share one ear. The
+// game's is DeferredSoundSystem (deferred_sound_system.h), which loads the sound stack
+// (sdl_sound_system.h) once the first window is up.
 //
 // Two players may exist at once (the main window's and the high-score window's), but two
 // tunes never sound together: while a Fanfare player's tune plays (to the end of the
@@ -10,8 +11,8 @@
 // playing carries on from where it was held. Either way its Done comes when it really
 // ends, not when the fanfare does.
 //
-// Nothing here ever delays a window: opening the device, loading the soundfont and
-// preparing tunes happen on threads of its own.
+// Nothing here ever delays a window: loading the sound stack, opening the device, reading
+// the soundfont and rendering tunes happen on threads of its own.
 
 #include <functional>
 #include <memory>
@@ -34,8 +35,5 @@ class SoundSystem {
   virtual EffectPlayer& Effects() = 0;
   virtual std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) = 0;
 };
-
-// The real sound system on SDL2_mixer and FluidSynth.
-std::unique_ptr<SoundSystem> CreateSdlSoundSystem(UiPoster post);
 
 }  // namespace mogpon

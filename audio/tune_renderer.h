@@ -1,14 +1,15 @@
 #pragma once
-// Renders a MIDI file through FluidSynth into PCM ahead of playing it, so a tune ends at
-// the frame of its last note. Streamed MIDI reports its end seconds late, and some files
-// never end at all.
+// Renders MIDI files through FluidSynth a few thousand frames at a time, so a tune plays
+// while it is rendered and is never held whole. A tune ends at the frame of its last note:
+// streamed MIDI reports its end seconds late, and some files never end at all.
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-
-#include "audio/music_mixer.h"
+#include <optional>
+#include <vector>
 
 namespace mogpon {
 
@@ -16,38 +17,77 @@ namespace mogpon {
 // user's choice), else TimGM6mb, else the system's default GM soundfont. Empty if none.
 std::filesystem::path FindSoundFont();
 
-// The tune as interleaved stereo 16-bit frames at sampleRate. The notes end (endFrame) at
-// the last note-off, or at the end of the track when notes are still held there; the
-// release after them is kept up to the point where it falls silent. Null when the file
-// cannot be read, is not MIDI, has no notes, or the soundfont does not load; also when
-// cancel becomes true during the render.
-//
-// A long tune need not wait for its whole render: progress, when given, receives its
-// beginning as it grows (after one second, two, four and so on), each part a prefix of
-// the next and never longer than the whole.
-using RenderProgress = std::function<void(std::shared_ptr<const Pcm> part)>;
-std::shared_ptr<const Pcm> RenderMidiFile(const std::filesystem::path& file, const std::filesystem::path& soundFont,
-                                          int sampleRate, const std::atomic<bool>* cancel = nullptr,
-                                          const RenderProgress& progress = {});
+// A whole tune: interleaved stereo 16-bit frames. The notes end at endFrame; the frames
+// after it are the release of the last notes.
+struct Pcm {
+  std::vector<std::int16_t> samples;
+  std::size_t endFrame = 0;
+  std::size_t frames() const { return samples.size() / 2; }
+};
 
-// Renders tune after tune with one soundfont, as RenderMidiFile does. It keeps a synth with
-// the soundfont alive in between, so later renders find its samples already loaded and
-// FluidSynth's sample libraries are set up only once.
-class TuneRenderer {
+// A standard MIDI file read into memory (also when wrapped in a RIFF "RMID" container),
+// with the tick of its last note event when its tracks can be walked.
+struct MidiFile {
+  std::vector<char> bytes;
+  std::optional<std::uint32_t> lastNoteTick;
+};
+// Null when the file cannot be read or is not MIDI.
+std::shared_ptr<const MidiFile> ReadMidiFile(const std::filesystem::path& file);
+
+// The soundfont, loaded once and shared by every render: its tables at once, the samples
+// of an instrument only when a tune first plays it. Not thread-safe: one thread renders.
+class SoundFontLibrary {
  public:
-  TuneRenderer(std::filesystem::path soundFont, int sampleRate);
-  ~TuneRenderer();
-  TuneRenderer(const TuneRenderer&) = delete;
-  TuneRenderer& operator=(const TuneRenderer&) = delete;
+  SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate);
+  ~SoundFontLibrary();
+  SoundFontLibrary(const SoundFontLibrary&) = delete;
+  SoundFontLibrary& operator=(const SoundFontLibrary&) = delete;
 
-  std::shared_ptr<const Pcm> Render(const std::filesystem::path& file, const std::atomic<bool>* cancel = nullptr,
-                                    const RenderProgress& progress = {}) const;
+  // False when the soundfont is missing or does not load: every render then fails.
+  bool ok() const;
 
  private:
-  struct Keeper;
-  std::unique_ptr<Keeper> keeper_;
-  std::filesystem::path soundFont_;
-  int sampleRate_;
+  friend class TuneRender;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
+
+// One render of a tune from its top, on a synth of its own, so the same tune always
+// renders to the same frames wherever it is started.
+//
+// Frames are handed out once they are settled: a frame is settled when it is sure to
+// belong to the tune as it will finally be. The last notes' release is trimmed where it
+// falls silent (or faded out after a few seconds if it never does), so the frames near
+// the end wait until that is decided.
+class TuneRender {
+ public:
+  // Null when the soundfont or the synth cannot be set up or the file will not play.
+  static std::unique_ptr<TuneRender> Begin(const SoundFontLibrary& library, std::shared_ptr<const MidiFile> midi);
+  ~TuneRender();
+  TuneRender(const TuneRender&) = delete;
+  TuneRender& operator=(const TuneRender&) = delete;
+
+  // Renders on until at least `frames` more frames are settled or the tune is over, and
+  // appends those frames to out. False when the render failed: nothing more will come
+  // (also when the file turns out to hold no notes).
+  bool Render(std::size_t frames, std::vector<std::int16_t>& out);
+
+  // Frames handed out so far.
+  std::size_t settled() const;
+  // The frame where the notes end, once it is known.
+  std::optional<std::size_t> endFrame() const;
+  // Every frame has been handed out: settled() is the tune's length.
+  bool finished() const;
+
+ private:
+  struct State;
+  explicit TuneRender(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// The whole tune at once, for tests and tools. Null when the file cannot be read, is not
+// MIDI, has no notes, or the soundfont does not load; also when cancel becomes true.
+std::shared_ptr<const Pcm> RenderMidiFile(const std::filesystem::path& file, const std::filesystem::path& soundFont,
+                                          int sampleRate, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace mogpon

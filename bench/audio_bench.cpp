@@ -1,19 +1,32 @@
-// Figures for the sound layer, on whatever driver SDL picks (the dummy driver here):
-//  - how long CreateSdlSoundSystem takes to return, and how long until the first effect
-//    asked for at creation is heard;
-//  - how many frames pass between PlayEffect and the first frame of the effect in the mix
-//    (the goal is one buffer, 512 frames, or less);
-//  - how long a tune takes to render, with a warm renderer and with a cold one;
-//  - how many milliseconds of mixed audio pass between a tune's last note and its Done.
+// Figures for the sound stack, on whatever output it picks (SDL_AUDIODRIVER=dummy gives
+// SDL's dummy driver; with no driver named and no sound card, its silent clock):
+//  - how long CreateSdlSoundSystem takes to return, and until the first effect asked for
+//    at creation is heard;
+//  - how many frames are mixed between PlayEffect and the first frame of the effect (0:
+//    the very next buffer has it), with the device busy and right after it has rested;
+//  - how long a tune takes to render, on a soundfont kept loaded and on one loaded anew;
+//  - from "play" to the first sound of a tune opened long before, and of one opened just
+//    then;
+//  - how many milliseconds of mixed audio pass between a tune's last note and its Done
+//    (within the buffer that holds the last note: at most a buffer, 11.6 ms);
+//  - the CPU the sound takes while the game tune plays and while nothing sounds, and the
+//    memory it holds: started, with two of the game's tunes open, while one plays, and
+//    after resting.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
+#include "audio/music_mixer.h"
 #include "audio/sdl_sound_system.h"
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
@@ -24,25 +37,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testkit::Frames;
 
-// Counts mixed frames and notes where sound first appears after being armed.
+// Counts mixed frames and notes where sound (louder than a threshold) first appears after
+// being armed.
 class FirstSoundWatch {
  public:
+  explicit FirstSoundWatch(int threshold = 0) : threshold_(threshold) {}
+
   std::function<void(const std::int16_t*, std::size_t)> Observer() {
     return [this](const std::int16_t* samples, std::size_t frames) {
       const std::size_t base = frames_.load();
       if (armed_.load() && firstSound_.load() == kNone)
         for (std::size_t i = 0; i < frames * 2; ++i)
-          if (samples[i] != 0) {
+          if (std::abs(static_cast<int>(samples[i])) > threshold_) {
             firstSound_ = base + i / 2;
             break;
           }
-      silentBuffer_ = std::all_of(samples, samples + frames * 2, [](std::int16_t s) { return s == 0; });
       frames_ = base + frames;
+      silentBuffer_ = std::all_of(samples, samples + frames * 2, [](std::int16_t s) { return s == 0; });
     };
   }
   // Arms the watch and returns the frames mixed so far.
   std::size_t Arm() {
     firstSound_ = kNone;
+    silentBuffer_ = false;
     armed_ = true;
     return frames_.load();
   }
@@ -50,14 +67,21 @@ class FirstSoundWatch {
     while (firstSound_.load() == kNone) std::this_thread::sleep_for(std::chrono::microseconds(200));
     return firstSound_.load();
   }
+  // Until a buffer has been mixed silent, or the device rests (the buffer that ends the
+  // last sound is its last until something sounds again).
   void WaitForSilence() {
     armed_ = false;
-    const std::size_t from = frames_.load();
-    while (!(silentBuffer_.load() && frames_.load() > from)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (;;) {
+      const std::size_t before = frames_.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (silentBuffer_.load() || frames_.load() == before) return;
+    }
   }
+  std::size_t frames() const { return frames_.load(); }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const int threshold_;
   std::atomic<std::size_t> frames_{0};
   std::atomic<std::size_t> firstSound_{kNone};
   std::atomic<bool> armed_{false};
@@ -66,10 +90,27 @@ class FirstSoundWatch {
 
 void IgnorePosts(std::function<void()>) {}
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+  return 0;
+}
+
+std::filesystem::path Assets() { return MOGPON_ASSET_DIR; }
+
 void BM_CreateSdlSoundSystem(benchmark::State& state) {
   testkit::TempFolder folder;
   testkit::WriteConstantWav(folder / "decopopora.wav", 1000, Frames(0.05));
   double firstSoundMs = 0;
+  std::string output;
   for (auto _ : state) {
     FirstSoundWatch watch;
     SdlSoundOptions options;
@@ -82,23 +123,30 @@ void BM_CreateSdlSoundSystem(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     watch.WaitForSound();
     firstSoundMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    output = system->OutputName();
   }
   state.counters["first_effect_heard_ms"] = benchmark::Counter(firstSoundMs / static_cast<double>(state.iterations()));
+  state.SetLabel("output " + output);
 }
 BENCHMARK(BM_CreateSdlSoundSystem)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
+// Arg 0: calls while the device is busy with another effect, at every point of the buffer
+// cycle. Arg 1: calls after the device has rested half a second.
 void BM_EffectStartLatency(benchmark::State& state) {
+  const bool afterRest = state.range(0) != 0;
   testkit::TempFolder folder;
-  testkit::WriteConstantWav(folder / "ite.wav", 1000, 64);
-  FirstSoundWatch watch;
+  testkit::WriteConstantWav(folder / "ite.wav", 2000, 64);
+  testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(5.0));
+  FirstSoundWatch watch(1500);  // ite.wav, not what it cuts
   SdlSoundOptions options;
   options.folders = {folder.path()};
   options.observeMix = watch.Observer();
   auto system = CreateSdlSoundSystem(IgnorePosts, options);
-  system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effect
+  system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effects
   watch.Arm();
   watch.WaitForSound();
   watch.WaitForSilence();
+  system->Effects().PlayEffect("long.wav");
 
   // Two figures per call: how many frames were mixed after the call before the one where
   // the effect begins (0: the very next buffer has it), and how long, in frames of audio
@@ -106,8 +154,9 @@ void BM_EffectStartLatency(benchmark::State& state) {
   std::size_t worstLate = 0, totalLate = 0, calls = 0;
   double worstWait = 0, totalWait = 0;
   for (auto _ : state) {
-    // Calls land at every point of the buffer cycle.
-    std::this_thread::sleep_for(std::chrono::microseconds(1700 * (calls % 7)));
+    if (!afterRest) system->Effects().PlayEffect("long.wav");
+    std::this_thread::sleep_for(afterRest ? std::chrono::microseconds(500000)
+                                          : std::chrono::microseconds(20000 + 1700 * (calls % 7)));
     const std::size_t calledAt = watch.Arm();
     const auto calledTime = Clock::now();
     system->Effects().PlayEffect("ite.wav");
@@ -126,8 +175,10 @@ void BM_EffectStartLatency(benchmark::State& state) {
   state.counters["wait_frames_mean"] = benchmark::Counter(totalWait / n);
   state.counters["wait_frames_worst"] = benchmark::Counter(worstWait);
   state.counters["buffer_frames"] = benchmark::Counter(options.bufferFrames);
+  state.SetLabel((afterRest ? "after rest, output " : "busy, output ") + system->OutputName());
 }
-BENCHMARK(BM_EffectStartLatency)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectStartLatency)->Arg(0)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectStartLatency)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // About thirty seconds of a busy game tune: a melody, chords and drums.
 void WriteBusyTune(const std::filesystem::path& file, double seconds) {
@@ -146,58 +197,70 @@ void BM_RenderTune(benchmark::State& state) {
   const bool warm = state.range(0) != 0;
   testkit::TempFolder folder;
   WriteBusyTune(folder / "tune.mid", 30);
-  // Warm: the worker's renderer, which keeps the soundfont loaded between renders.
-  // Cold: nothing else holds the soundfont, so every render loads it.
-  std::optional<TuneRenderer> renderer;
-  if (warm) renderer.emplace(FindSoundFont(), kSampleRate);
+  // Warm: the renderer's soundfont, loaded once. Cold: every render loads it.
+  std::optional<SoundFontLibrary> library;
+  if (warm) library.emplace(FindSoundFont(), kSampleRate);
+  const auto midi = ReadMidiFile(folder / "tune.mid");
   std::size_t frames = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto pcm = warm ? renderer->Render(folder / "tune.mid")
-                    : RenderMidiFile(folder / "tune.mid", FindSoundFont(), kSampleRate);
+    if (warm) {
+      auto render = TuneRender::Begin(*library, midi);
+      std::vector<std::int16_t> samples;
+      while (render && !render->finished()) render->Render(4096, samples);
+      frames = samples.size() / 2;
+    } else {
+      auto pcm = RenderMidiFile(folder / "tune.mid", FindSoundFont(), kSampleRate);
+      frames = pcm ? pcm->frames() : 0;
+    }
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    frames = pcm ? pcm->frames() : 0;
-    benchmark::DoNotOptimize(pcm);
   }
   const double tuneSeconds = static_cast<double>(frames) / kSampleRate;
   state.counters["tune_seconds"] = benchmark::Counter(tuneSeconds);
   state.counters["times_real_time"] =
       benchmark::Counter(tuneSeconds * static_cast<double>(state.iterations()) / seconds);
-  state.SetLabel(warm ? "warm" : "cold");
+  state.SetLabel(warm ? "soundfont kept" : "soundfont loaded each time");
 }
 BENCHMARK(BM_RenderTune)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// From "open" and "play" of a tune never played before to its first sound, with the
-// device already open: the render has to be under way, but not finished.
-void BM_FirstPlayOfALongTune(benchmark::State& state) {
-  testkit::TempFolder folder;
-  WriteBusyTune(folder / "edo.mid", 90);
-  testkit::WriteConstantWav(folder / "start.wav", 1000, 64);
+// From "play" to the first sound of the game tune, in frames mixed after the call (0: the
+// next buffer) and in milliseconds. Arg 1: opened a second before, as the title tune is
+// at the main window's load; arg 0: opened just then, as after Done.
+void BM_PlayToFirstSound(benchmark::State& state) {
+  const bool openedBefore = state.range(0) != 0;
+  double totalFrames = 0, worstFrames = 0, totalMs = 0;
   for (auto _ : state) {
     FirstSoundWatch watch;
     SdlSoundOptions options;
-    options.folders = {folder.path()};
+    options.folders = {Assets()};
     options.observeMix = watch.Observer();
     auto system = CreateSdlSoundSystem(IgnorePosts, options);
-    system->Effects().PlayEffect("start.wav");
-    watch.Arm();
-    watch.WaitForSound();
-    watch.WaitForSilence();
-
     auto player = system->NewMusicPlayer(MusicRole::Background);
     player->DeviceType = "sequencer";
-    player->FileName = "edo.mid";
-    watch.Arm();
+    player->FileName = "江戸.MID";
+    system->OutputName();  // the device is open
+    if (openedBefore) {
+      player->Command("open");
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const std::size_t calledAt = watch.Arm();
     const auto start = Clock::now();
-    player->Command("open");
+    if (!openedBefore) player->Command("open");
     player->Command("play");
-    watch.WaitForSound();
+    const auto late = static_cast<double>(watch.WaitForSound() - calledAt);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    totalFrames += late;
+    worstFrames = std::max(worstFrames, late);
   }
-  state.SetLabel("90-second tune");
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["frames_mixed_first_mean"] = benchmark::Counter(totalFrames / n);
+  state.counters["frames_mixed_first_worst"] = benchmark::Counter(worstFrames);
+  state.counters["ms_mean"] = benchmark::Counter(totalMs / n);
+  state.SetLabel(openedBefore ? "opened a second before" : "opened with the play");
 }
-BENCHMARK(BM_FirstPlayOfALongTune)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayToFirstSound)->Arg(1)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_DoneAfterLastNote(benchmark::State& state) {
   testkit::TempFolder folder;
@@ -236,16 +299,65 @@ void BM_DoneAfterLastNote(benchmark::State& state) {
       state.SkipWithError("tune not found in the mix");
       break;
     }
-    // Done can arrive before the recorder counts the buffer being mixed: count that buffer.
-    const double ms = (static_cast<double>(doneAt + static_cast<std::size_t>(options.bufferFrames)) -
-                       static_cast<double>(*start + tune->endFrame)) * 1000.0 / kSampleRate;
+    // Done is posted once the buffer holding the last note has been mixed (and counted).
+    const double ms = (static_cast<double>(doneAt) - static_cast<double>(*start + tune->endFrame)) * 1000.0 / kSampleRate;
     totalMs += ms;
     worstMs = std::max(worstMs, ms);
   }
-  state.counters["mean_ms_at_most"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
-  state.counters["worst_ms_at_most"] = benchmark::Counter(worstMs);
+  state.counters["mean_ms"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
+  state.counters["worst_ms"] = benchmark::Counter(worstMs);
 }
 BENCHMARK(BM_DoneAfterLastNote)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The whole process's CPU over two seconds while nothing sounds: after an effect and a
+// tune have ended (the device rests), and the resident memory on the way there.
+void BM_IdleCpuAndMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    const double before = ResidentKb();
+    testkit::TestUi ui;
+    SdlSoundOptions options;
+    options.folders = {Assets()};
+    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    const std::string output = system->OutputName();
+    const double started = ResidentKb() - before;
+
+    auto title = system->NewMusicPlayer(MusicRole::Background);
+    auto score = system->NewMusicPlayer(MusicRole::Fanfare);
+    for (auto* player : {title.get(), score.get()}) player->DeviceType = "sequencer";
+    title->FileName = "江戸.MID";
+    score->FileName = "ｽｺｱ.MID";
+    title->Command("open");
+    score->Command("open");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double open = ResidentKb() - before;
+    system->Effects().PlayEffect("ugyaaa.wav");
+    title->Command("play");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double playingCpu = CpuSeconds();
+    const auto playingFrom = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const double playingShare =
+        (CpuSeconds() - playingCpu) / std::chrono::duration<double>(Clock::now() - playingFrom).count();
+    const double playing = ResidentKb() - before;
+    title->Command("close");
+    score->Command("close");
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // the soundfont is let go of
+    const double rested = ResidentKb() - before;
+
+    const double cpu = CpuSeconds();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double idle = (CpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["idle_cpu_percent"] = benchmark::Counter(idle * 100);
+    state.counters["playing_cpu_percent"] = benchmark::Counter(playingShare * 100);
+    state.counters["rss_started_kb"] = benchmark::Counter(started);
+    state.counters["rss_tunes_open_kb"] = benchmark::Counter(open);
+    state.counters["rss_playing_kb"] = benchmark::Counter(playing);
+    state.counters["rss_rested_kb"] = benchmark::Counter(rested);
+    state.SetLabel("output " + output);
+  }
+}
+BENCHMARK(BM_IdleCpuAndMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace mogpon

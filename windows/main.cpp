@@ -1,14 +1,49 @@
 // モグポン２: starts with the user selection window.
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 
 #include <csignal>
+#include <functional>
+#include <utility>
 
-#include "audio/sound_system.h"
+#include "audio/deferred_sound_system.h"
 #include "data/file_lookup.h"
 #include "windows/application.h"
 #include "windows/program.h"
 #include "windows/services.h"
 #include "windows/toolkit.h"
+
+namespace {
+
+// Runs a function once, as soon as the first window has been shown and painted; or after
+// a while if no window ever is.
+class AfterFirstWindow final : public QObject {
+ public:
+  explicit AfterFirstWindow(std::function<void()> then) : then_(std::move(then)) {
+    qApp->installEventFilter(this);
+    QTimer::singleShot(1500, this, [this] { Run(); });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) {
+      const auto* window = qobject_cast<QWindow*>(watched);
+      // Queued, so the window is painted first.
+      if (window && window->isExposed()) QTimer::singleShot(0, this, [this] { Run(); });
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    qApp->removeEventFilter(this);
+    if (auto then = std::exchange(then_, nullptr)) then();
+  }
+
+  std::function<void()> then_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A file-size limit then shows up as a write error the player is told about, not a kill.
@@ -19,14 +54,17 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
 
-  auto sound = mogpon::CreateSdlSoundSystem([](std::function<void()> job) {
+  // The sound stack loads once the first window is on screen, so it never holds it up.
+  mogpon::DeferredSoundSystem sound([](std::function<void()> job) {
     QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
   });
+  AfterFirstWindow loadSound([&sound] { sound.Load(); });
+
   mogpon::QtDialogs dialogs;
   mogpon::ClockSeededRandom random;
   mogpon::SystemClock clock;
   mogpon::GameProgram program(
-      {*sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", mogpon::AssetFolders()});
+      {sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", mogpon::AssetFolders()});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   const int status = program.Start() ? QApplication::exec() : 1;
   app.onEscapedError = nullptr;  // the program ends before the application does

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/music_mixer.h"
 #include "audio/sound_system.h"
+#include "audio/tune_renderer.h"
 
 namespace mogpon::testkit {
 

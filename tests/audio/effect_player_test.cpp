@@ -1,7 +1,10 @@
-// Effects sound one at a time: a new one cuts the one still playing, even itself; a file
-// that cannot be found or read plays the alert instead; names match ignoring case, the
-// first folder first.
+// Effects sound one at a time: a new one cuts the one still playing, even itself, from
+// the next buffer on; a file that cannot be found or read plays the alert instead; names
+// match ignoring case, the first folder first.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "audio/alert_sound.h"
 #include "sound_test_fixture.h"
@@ -20,32 +23,36 @@ std::vector<std::int16_t> Ramp(std::size_t frames) {
 
 using EffectTest = SoundTest;
 
-TEST_F(EffectTest, ANewEffectCutsTheOneStillPlaying) {
+TEST_F(EffectTest, ANewEffectCutsTheOneStillPlayingInTheNextBufferWithAShortFade) {
   const std::size_t rampFrames = Frames(0.1);
   testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(3.0));
   testkit::WriteWav(folder / "ite.wav", Ramp(rampFrames));
   Start();
 
-  for (const char* first : {"long.wav", "ite.wav"}) {
+  constexpr auto kFade = static_cast<int>(MusicMixer::kFadeFrames);
+  for (const std::string_view first : {"long.wav", "ite.wav"}) {
     SCOPED_TRACE(first);
-    const std::size_t from = recorder.frames();
-    // The first effect of the run is asked for before the device has opened.
-    system->Effects().PlayEffect(first);
+    const std::size_t calledAt = recorder.frames();
+    system->Effects().PlayEffect(std::string(first));
     WaitAudible();
+    const std::size_t cutAt = recorder.frames();
     system->Effects().PlayEffect("ite.wav");
     WaitFrames(Frames(0.3));
 
-    // From the last time the ramp starts, exactly the whole ramp, then silence: nothing of
-    // the effect it cut comes back.
+    // Each effect starts with the buffer after its call. What it cuts fades out under it
+    // over a few milliseconds instead of stopping dead; after the fade, exactly the whole
+    // ramp, then silence: nothing of the effect it cut comes back.
     const auto recording = recorder.Samples();
-    std::size_t restart = recording.size() / 2;
-    while (restart > from && recording[(restart - 1) * 2] != 1) --restart;
-    ASSERT_GT(restart, from);
-    --restart;
-    ASSERT_TRUE(testkit::FirstSound(recording, from) < restart) << "the first effect was not heard before the cut";
+    EXPECT_EQ(testkit::FirstSound(recording, calledAt), calledAt);
+    auto cut = [&](std::size_t i) {
+      return first == "long.wav" ? 1000 : static_cast<int>(cutAt - calledAt + 1 + i);
+    };
     const std::vector<std::int16_t> ramp = Ramp(rampFrames);
-    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), recording.begin() + static_cast<std::ptrdiff_t>(restart * 2)));
-    EXPECT_EQ(testkit::FirstSound(recording, restart + rampFrames), std::nullopt);
+    for (std::size_t i = 0; i < rampFrames; ++i) {
+      const int gain = i < MusicMixer::kFadeFrames ? kFade - 1 - static_cast<int>(i) : 0;
+      ASSERT_EQ(recording[(cutAt + i) * 2], ramp[i * 2] + cut(i) * gain / kFade) << "frame " << i;
+    }
+    EXPECT_EQ(testkit::FirstSound(recording, cutAt + rampFrames), std::nullopt);
   }
 }
 
@@ -83,7 +90,7 @@ TEST_F(EffectTest, NamesMatchIgnoringCaseAndTheFirstFolderWins) {
   } cases[] = {{"ite.wav", 1000}, {"ITE.WAV", 1000}, {"mane.wav", 3000}};
   for (const auto& c : cases) {
     system->Effects().PlayEffect(c.name);
-    EXPECT_TRUE(ui.PumpUntil([&] { return recorder.last() == c.heard; })) << c.name;
+    EXPECT_TRUE(PullUntil([&] { return recorder.last() == c.heard; })) << c.name;
   }
 }
 

@@ -1,9 +1,14 @@
 // The players' rules, frame by frame and without a device: when Done is raised and with
-// which code, what is heard when two players play, and what happens to commands issued
-// while a tune is still being rendered.
+// which code, what is heard when two players play, how a tune is rendered ahead of the mix
+// (a little at a time, its head kept for "prev"), what happens to commands issued while
+// a tune is still being rendered, and that nothing stops dead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "audio/music_mixer.h"
@@ -12,24 +17,24 @@ namespace mogpon {
 namespace {
 
 // A tune whose every frame says which tune it is (left) and which frame it is (right).
-std::shared_ptr<Tune> MakeTune(std::int16_t mark, std::size_t notes, std::size_t release) {
-  auto pcm = std::make_shared<Pcm>();
-  for (std::size_t i = 0; i < notes + release; ++i) {
-    pcm->samples.push_back(mark);
-    pcm->samples.push_back(static_cast<std::int16_t>(i));
-  }
-  pcm->endFrame = notes;
-  auto tune = std::make_shared<Tune>();
-  tune->state = Tune::State::Ready;
-  tune->pcm = pcm;
-  return tune;
+struct Synthetic {
+  std::int16_t mark;
+  std::size_t notes;
+  std::size_t release;
+};
+
+MusicMixer::TuneSource MakeTune(std::int16_t mark, std::size_t notes, std::size_t release) {
+  return std::make_shared<const Synthetic>(Synthetic{mark, notes, release});
 }
 
 struct Heard {
-  std::int16_t mark;
-  std::int16_t frame;
+  std::int32_t mark;
+  std::int32_t frame;
   bool operator==(const Heard&) const = default;
 };
+
+// Small buffers, so a few thousand frames go round the ring.
+constexpr TuneBuffering kSizes{400, 300, 150};
 
 class MusicMixerTest : public ::testing::Test {
  protected:
@@ -44,17 +49,46 @@ class MusicMixerTest : public ::testing::Test {
     return player;
   }
 
-  // Mixes frames and delivers the completions, as the user-interface thread would.
-  std::vector<Heard> Pull(std::size_t frames) {
-    std::vector<std::int16_t> out(frames * 2, 12345);
-    mixer.Mix(out.data(), frames);
-    for (auto& call : mixer.TakeDone()) call();
+  // The renderer's part: hands in what the mixer asks for, up to `limit` frames of a tune
+  // (all of it by default), and nothing of a tune whose render is held back.
+  void Render(std::size_t limit = SIZE_MAX) {
+    while (auto task = mixer.NextTask()) {
+      const auto& tune = *static_cast<const Synthetic*>(task->source.get());
+      if (held.count(task->source.get())) return;
+      const std::size_t length = tune.notes + tune.release;
+      const std::size_t end = std::min({task->from + task->frames, length, std::max(limit, task->from)});
+      if (end <= task->from) return;
+      std::vector<std::int16_t> frames;
+      for (std::size_t f = task->from; f < end; ++f) {
+        frames.push_back(tune.mark);
+        frames.push_back(static_cast<std::int16_t>(f));
+      }
+      const bool whole = end == length;
+      mixer.Deliver(*task, frames.data(), end - task->from, whole ? std::optional(tune.notes) : std::nullopt,
+                    whole ? std::optional(length) : std::nullopt);
+      ++deliveries;
+    }
+  }
+
+  // Mixes frames, rendering ahead between buffers, and delivers the completions, as the
+  // user-interface thread would.
+  std::vector<Heard> Pull(std::size_t frames, std::size_t limit = SIZE_MAX) {
     std::vector<Heard> heard;
-    for (std::size_t i = 0; i < frames; ++i) heard.push_back({out[i * 2], out[i * 2 + 1]});
+    for (std::size_t done = 0; done < frames;) {
+      const std::size_t n = std::min<std::size_t>(64, frames - done);
+      Render(limit);
+      std::vector<std::int32_t> out(n * 2, 12345);
+      mixer.Mix(out.data(), n);
+      for (auto& call : mixer.TakeDone()) call();
+      for (std::size_t i = 0; i < n; ++i) heard.push_back({out[i * 2], out[i * 2 + 1]});
+      done += n;
+    }
     return heard;
   }
 
-  MusicMixer mixer;
+  MusicMixer mixer{kSizes};
+  std::set<const void*> held;
+  int deliveries = 0;
 };
 
 TEST_F(MusicMixerTest, PlayReportsOnceAtTheFrameOfItsLastNoteAndThenRingsOut) {
@@ -145,15 +179,20 @@ TEST_F(MusicMixerTest, StopThenPlayResumesAndPrevThenPlayStartsOver) {
   auto player = Add(MusicRole::Background);
   mixer.Open(player->id, MakeTune(1, 1000, 0));
   mixer.Play(player->id, false);
-  Pull(300);
+  Pull(900);  // well past the head and round the ring
   mixer.Stop(player->id);
   Pull(MusicMixer::kFadeFrames + 10);
   mixer.Play(player->id, false);
-  EXPECT_EQ(Pull(1).front(), (Heard{1, 300}));
+  EXPECT_EQ(Pull(1).front(), (Heard{1, 900}));
   mixer.Prev(player->id);
   mixer.Play(player->id, false);
-  const auto restarted = Pull(MusicMixer::kFadeFrames + 1);
-  EXPECT_EQ(restarted.back(), (Heard{1, MusicMixer::kFadeFrames}));
+  // From the top at once: the head is kept, nothing needs rendering first.
+  const int before = deliveries;
+  std::vector<std::int32_t> out(2 * (MusicMixer::kFadeFrames + 1));
+  mixer.Mix(out.data(), MusicMixer::kFadeFrames + 1);
+  EXPECT_EQ(deliveries, before);
+  EXPECT_EQ(out[MusicMixer::kFadeFrames * 2 + 1], static_cast<std::int32_t>(MusicMixer::kFadeFrames));
+  EXPECT_EQ(Pull(1000 - MusicMixer::kFadeFrames - 1).back(), (Heard{1, 999}));  // and on past the head
 }
 
 TEST_F(MusicMixerTest, PlayAtTheEndCompletesAtOnce) {
@@ -187,7 +226,7 @@ TEST_F(MusicMixerTest, FanfareHoldsAPlayingBackgroundTuneWhereItIs) {
   // fanfare is heard, its release included.
   const auto during = Pull(600);
   for (std::size_t i = MusicMixer::kFadeFrames; i < 600; ++i)
-    ASSERT_EQ(during[i], (Heard{2, static_cast<std::int16_t>(i)})) << i;
+    ASSERT_EQ(during[i], (Heard{2, static_cast<std::int32_t>(i)})) << i;
   EXPECT_EQ(fanfare->done, std::vector<int>{MusicPlayer::kSuccessful});
   EXPECT_TRUE(background->done.empty());
   // Then the background carries on from where it was held, and reports its own end.
@@ -220,58 +259,53 @@ TEST_F(MusicMixerTest, AFanfareStillRenderingAlreadyHoldsTheBackground) {
   mixer.Open(background->id, MakeTune(1, 2000, 0));
   mixer.Play(background->id, false);
   Pull(100);
-  auto rendering = std::make_shared<Tune>();
+  const auto rendering = MakeTune(2, 100, 0);
+  held.insert(rendering.get());
   mixer.Open(fanfare->id, rendering);
   mixer.Play(fanfare->id, false);
   EXPECT_EQ(Pull(MusicMixer::kFadeFrames + 1).back(), (Heard{0, 0}));
-  mixer.Finish(rendering, MakeTune(2, 100, 0)->pcm);
+  held.clear();
   EXPECT_EQ(Pull(1).front(), (Heard{2, 0}));
 }
 
-TEST_F(MusicMixerTest, CommandsBeforeTheRenderTakeEffectWhenItEnds) {
+TEST_F(MusicMixerTest, CommandsBeforeTheRenderTakeEffectWhenTheFramesCome) {
   auto player = Add(MusicRole::Background);
-  auto tune = std::make_shared<Tune>();
+  const auto tune = MakeTune(1, 100, 0);
+  held.insert(tune.get());
   mixer.Open(player->id, tune);
   mixer.Play(player->id, true);
+  EXPECT_FALSE(mixer.Ready(1));
   EXPECT_EQ(Pull(100).back(), (Heard{0, 0}));
-  mixer.Finish(tune, MakeTune(1, 100, 0)->pcm);
+  held.clear();
+  Render();
+  EXPECT_TRUE(mixer.Ready(1));
   EXPECT_EQ(Pull(100).front(), (Heard{1, 0}));
   EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
 
   // A play cut short before its tune is ready still reports, once.
   auto other = Add(MusicRole::Background);
-  auto slow = std::make_shared<Tune>();
+  const auto slow = MakeTune(3, 100, 0);
+  held.insert(slow.get());
   mixer.Open(other->id, slow);
   mixer.Play(other->id, true);
   mixer.Stop(other->id);
-  mixer.Finish(slow, MakeTune(3, 100, 0)->pcm);
+  held.clear();
   EXPECT_EQ(Pull(10).front(), (Heard{0, 0}));
   EXPECT_EQ(other->done, std::vector<int>{MusicPlayer::kAborted});
 }
 
-TEST_F(MusicMixerTest, ATunePublishedInPartsPlaysOnSeamlesslyAndEndsWithTheWhole) {
-  auto whole = MakeTune(1, 300, 20)->pcm;
-  auto part = [&](std::size_t frames) {
-    auto p = std::make_shared<Pcm>(*whole);
-    p->samples.resize(frames * 2);
-    p->complete = false;
-    return p;
-  };
+TEST_F(MusicMixerTest, ATuneRenderedALittleAtATimePlaysOnSeamlesslyAndEndsAtItsLastNote) {
   auto player = Add(MusicRole::Background);
-  auto tune = std::make_shared<Tune>();
-  mixer.Open(player->id, tune);
-  mixer.Publish(tune, part(100));
+  mixer.Open(player->id, MakeTune(1, 300, 20));
   mixer.Play(player->id, true);
 
   // Plays what there is, then waits for more, silent and without finishing.
-  const auto first = Pull(150);
+  const auto first = Pull(150, 100);
   EXPECT_EQ(first[99], (Heard{1, 99}));
   EXPECT_EQ(first[100], (Heard{0, 0}));
   mixer.Play(player->id, true);  // not at an end yet: the play carries on
-  mixer.Publish(tune, part(200));
-  EXPECT_EQ(Pull(50).front(), (Heard{1, 100}));
+  EXPECT_EQ(Pull(50, 200).front(), (Heard{1, 100}));
   EXPECT_TRUE(player->done.empty());
-  mixer.Finish(tune, whole);
   const auto rest = Pull(200);
   EXPECT_EQ(rest.front(), (Heard{1, 150}));
   EXPECT_EQ(rest[149], (Heard{1, 299}));
@@ -279,17 +313,77 @@ TEST_F(MusicMixerTest, ATunePublishedInPartsPlaysOnSeamlesslyAndEndsWithTheWhole
   EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
-TEST_F(MusicMixerTest, AFailedRenderEndsThePlayWithoutReporting) {
-  auto player = Add(MusicRole::Background);
-  auto tune = std::make_shared<Tune>();
-  mixer.Open(player->id, tune);
-  mixer.Play(player->id, true);
-  mixer.Finish(tune, nullptr);
-  mixer.Play(player->id, true);
-  mixer.Stop(player->id);
-  mixer.Close(player->id);
+TEST_F(MusicMixerTest, ATuneIsRenderedOnlyAsFarAheadAsItsRing) {
+  auto heard = Add(MusicRole::Background);
+  auto waiting = Add(MusicRole::Background);
+  mixer.Open(heard->id, MakeTune(1, 5000, 0));
+  mixer.Open(waiting->id, MakeTune(2, 5000, 0));
+  mixer.Play(heard->id, false);
+  Render();
+  // What is heard: its ring full; what only waits to be played: its first frames.
+  EXPECT_FALSE(mixer.NextTask());
+  std::vector<std::int32_t> out(2 * 200);
+  mixer.Mix(out.data(), 200);
+  const auto task = mixer.NextTask();
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->from, kSizes.ringFrames);
+  EXPECT_EQ(task->frames, 200u);
+
+  // And a tune that cannot be rendered ends its play without a word.
+  mixer.Play(waiting->id, true);
+  const auto failing = mixer.NextTask();
+  ASSERT_TRUE(failing);
+  mixer.Fail(*failing);
+  mixer.Stop(waiting->id);
   Pull(10);
-  EXPECT_TRUE(player->done.empty());
+  EXPECT_TRUE(waiting->done.empty());
+}
+
+TEST_F(MusicMixerTest, NothingStopsDeadItFadesOut) {
+  // A tune that stops being heard goes down to silence over kFadeFrames, whatever ends it,
+  // instead of jumping from where it was to zero.
+  const char* const commands[] = {"stop", "close", "prev", "fanfare"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    MusicMixer fresh{kSizes};
+    auto player = fresh.AddPlayer(MusicRole::Background, nullptr);
+    auto fanfare = fresh.AddPlayer(MusicRole::Fanfare, nullptr);
+    // A loud constant tune, so any jump shows.
+    const auto tune = MakeTune(-10575, 10000, 0);
+    fresh.Open(player, tune);
+    fresh.Play(player, false);
+    auto feed = [&] {
+      while (auto task = fresh.NextTask()) {
+        std::vector<std::int16_t> frames(task->frames * 2, -10575);
+        fresh.Deliver(*task, frames.data(), task->frames, std::nullopt, std::nullopt);
+      }
+    };
+    feed();
+    std::vector<std::int32_t> out(2 * 512);
+    fresh.Mix(out.data(), 200);
+    feed();
+    const std::string name = command;
+    if (name == "stop") fresh.Stop(player);
+    if (name == "close") fresh.Close(player);
+    if (name == "prev") fresh.Prev(player);
+    if (name == "fanfare") {
+      fresh.Open(fanfare, MakeTune(0, 10000, 0));
+      fresh.Play(fanfare, false);
+      while (auto task = fresh.NextTask()) {
+        std::vector<std::int16_t> frames(task->frames * 2, 0);  // a silent fanfare
+        fresh.Deliver(*task, frames.data(), task->frames, std::nullopt, std::nullopt);
+      }
+    }
+    feed();
+    fresh.Mix(out.data(), 512);
+    std::int32_t previous = -10575;
+    for (std::size_t i = 0; i < MusicMixer::kFadeFrames; ++i) {
+      ASSERT_LE(std::abs(out[i * 2] - previous), 10575 / static_cast<int>(MusicMixer::kFadeFrames) + 1) << i;
+      previous = out[i * 2];
+    }
+    EXPECT_EQ(out[MusicMixer::kFadeFrames * 2], 0);
+    EXPECT_TRUE(fresh.Idle() || name == "fanfare");
+  }
 }
 
 }  // namespace

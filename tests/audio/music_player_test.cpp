@@ -1,7 +1,7 @@
 // A music player driven by command strings, on a real mixer: Done follows the Notify rule
 // (once per play, at the last note or when "stop" stops it, never for a play that a later
-// command takes the place of, never without Notify), stop and play resume, prev and play start over, and a tune that cannot
-// be played fails without a word.
+// command takes the place of, never without Notify), stop and play resume, prev and play
+// start over, and a tune that cannot be played fails without a word.
 #include <gtest/gtest.h>
 
 #include "sound_test_fixture.h"
@@ -20,7 +20,7 @@ class MusicPlayerTest : public SoundTest {
   }
 };
 
-TEST_F(MusicPlayerTest, DoneComesWithinATenthOfASecondOfTheLastNote) {
+TEST_F(MusicPlayerTest, DoneComesWithTheBufferOfTheLastNote) {
   Start();
   auto player = NewPlayer(MusicRole::Background, "Mogpon.mid");
   // Issued at once: the tune is still being rendered, so the play waits for it.
@@ -33,11 +33,11 @@ TEST_F(MusicPlayerTest, DoneComesWithinATenthOfASecondOfTheLastNote) {
   const auto title = Reference("mogpon.MID");
   const auto start = testkit::FindPcm(recorder.Samples(), *title);
   ASSERT_TRUE(start) << "the tune was not heard from its beginning";
-  // Done may arrive while the buffer holding the last note is still being mixed, before
-  // the recorder has counted it.
-  const std::size_t lastNote = *start + Frames(0.3);
-  EXPECT_GE(player->doneAtFrame[0] + SdlSoundOptions{}.bufferFrames, lastNote);
-  EXPECT_LE(player->doneAtFrame[0], lastNote + Frames(0.1));
+  // Done is posted after the buffer that holds the last note: within one buffer of it.
+  const std::size_t lastNote = *start + title->endFrame;
+  EXPECT_GE(player->doneAtFrame[0], lastNote);
+  EXPECT_LE(player->doneAtFrame[0], lastNote + bufferFrames);
+  EXPECT_NEAR(static_cast<double>(title->endFrame), static_cast<double>(Frames(0.3)), 128);
 
   // Nothing more for that play.
   player->music->Command("stop");
@@ -127,8 +127,25 @@ TEST_F(MusicPlayerTest, StopThenPlayResumesAndPrevThenPlayStartsOver) {
   EXPECT_LT(*restarted, *resumed + Frames(0.7));
 }
 
+TEST_F(MusicPlayerTest, ATunePlayedThroughIsRenderedOnce) {
+  // Rendered a little ahead of the mix as it plays: never all of it again for each part.
+  std::vector<testkit::Note> notes;
+  for (int i = 0; i < 48; ++i) notes.push_back({60 + i % 12, i * 0.25, i * 0.25 + 0.2});
+  testkit::WriteMidi(folder / "twelve.mid", notes);
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "twelve.mid");
+  player->music->Command("open");
+  player->music->Notify = true;
+  player->music->Command("play");
+  WaitDone(*player, 1);
+  const auto tune = Reference("twelve.mid");
+  EXPECT_TRUE(testkit::FindPcm(recorder.Samples(), *tune, 0, tune->endFrame - 2048));  // heard to its end
+  EXPECT_LE(system->FramesRendered(), tune->frames());
+}
+
 TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
   testkit::WriteText(folder / "text.mid", "not a tune");
+  testkit::WriteText(folder / "broken.sf2", "RIFF, and then no soundfont at all");
   const struct {
     const char* name;
     const char* deviceType;
@@ -139,6 +156,7 @@ TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
       {"not a MIDI file", "sequencer", "text.mid", ""},
       {"another device", "cdaudio", "Mogpon.mid", ""},
       {"no soundfont", "sequencer", "Mogpon.mid", "missing.sf2"},
+      {"a broken soundfont", "sequencer", "Mogpon.mid", "broken.sf2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

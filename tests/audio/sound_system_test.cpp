@@ -155,7 +155,7 @@ TEST_F(SoundSystemTest, AfterAGameTheFanfareIsHeardAloneThenTheTitleTuneFromItsB
   const std::size_t titleStart = fanfareStart + fanfare->frames();
   EXPECT_TRUE(testkit::HoldsPcm(recording, titleStart, *title, 0, title->endFrame));
   // The title tune reports its own end, not the fanfare's.
-  EXPECT_GE(main->doneAtFrame[1] + SdlSoundOptions{}.bufferFrames, titleStart + title->endFrame);
+  EXPECT_GE(main->doneAtFrame[1], titleStart + title->endFrame);
 }
 
 TEST_F(SoundSystemTest, ATuneHeldByTheFanfareGoesOnWhenTheHighScoreWindowCloses) {
@@ -185,10 +185,10 @@ TEST_F(SoundSystemTest, ATuneHeldByTheFanfareGoesOnWhenTheHighScoreWindowCloses)
   // After the close the tune goes on from where it was held (past the fanfare's fade-out),
   // and only its real end raises Done.
   const std::size_t fade = MusicMixer::kFadeFrames;
-  const auto resumed = testkit::FindPcm(recording, *tune, closedAt - SdlSoundOptions{}.bufferFrames, held + fade);
+  const auto resumed = testkit::FindPcm(recording, *tune, closedAt, held + fade);
   ASSERT_TRUE(resumed);
   EXPECT_TRUE(testkit::HoldsPcm(recording, *resumed, *tune, held + fade, tune->endFrame - held - fade));
-  EXPECT_GE(main->doneAtFrame[0] + SdlSoundOptions{}.bufferFrames, *resumed - fade + tune->endFrame - held);
+  EXPECT_GE(main->doneAtFrame[0], *resumed - fade + tune->endFrame - held);
   EXPECT_EQ(main->done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
@@ -205,10 +205,10 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   };
   system.reset();
   const auto before = dispositions();
-  testkit::WriteConstantWav(folder / "decopopora.wav", 1000, Frames(0.05));
-  Start();
-  system->Effects().PlayEffect("decopopora.wav");
-  WaitAudible();  // the device is open
+  SdlSoundOptions options;
+  options.folders = {folder.path()};
+  system = CreateSdlSoundSystem(ui.Poster(), options);  // on a device, as in the game
+  EXPECT_FALSE(system->OutputName().empty());            // waits for the device to open
   EXPECT_EQ(dispositions(), before);
 }
 

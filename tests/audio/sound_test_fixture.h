@@ -1,6 +1,9 @@
 #pragma once
-// A real sound system on SDL's dummy driver, fed from a temporary folder, with every mixed
-// frame recorded and Done delivered on the test's thread while it pumps.
+// A real sound system fed from a temporary folder. The test pulls the mix itself, a buffer
+// at a time, so what it hears does not depend on the clock or on how busy the machine
+// is: before each buffer the system waits for the effect being loaded and the tune being
+// rendered. Every mixed frame is recorded, and Done is delivered on the test's thread
+// between buffers, as the user-interface thread gets it between events.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/music_mixer.h"
 #include "audio/sdl_sound_system.h"
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
@@ -16,6 +20,9 @@ namespace mogpon {
 
 class SoundTest : public ::testing::Test {
  protected:
+  // Sound for a minute at most, then a wait gives up.
+  static constexpr std::size_t kPatienceFrames = 60 * testkit::kRate;
+
   void SetUp() override {
     ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
     testkit::WriteMidi(folder / "barrier.mid", {{40, 0.0, 0.1}});
@@ -27,7 +34,9 @@ class SoundTest : public ::testing::Test {
     system.reset();
     if (options.folders.empty()) options.folders = {folder.path()};
     if (options.soundFont.empty()) options.soundFont = FindSoundFont();
+    options.output = SdlSoundOptions::Output::Pull;
     options.observeMix = recorder.Observer();
+    bufferFrames = static_cast<std::size_t>(options.bufferFrames);
     system = CreateSdlSoundSystem(ui.Poster(), std::move(options));
   }
 
@@ -49,14 +58,27 @@ class SoundTest : public ::testing::Test {
     return player;
   }
 
-  // Lets the mixer output this many more frames, running posted functions meanwhile.
+  // Mixes one buffer, then runs what was posted.
+  void PullBuffer() {
+    system->Pull(bufferFrames);
+    ui.RunPending();
+  }
+  // Mixes buffers until done() holds; false if it never does.
+  bool PullUntil(const std::function<bool()>& done) {
+    for (std::size_t pulled = 0; !done(); pulled += bufferFrames) {
+      if (pulled > kPatienceFrames) return false;
+      PullBuffer();
+    }
+    return true;
+  }
+  // Lets the mixer output at least this many more frames.
   void WaitFrames(std::size_t frames) {
     const std::size_t target = recorder.frames() + frames;
-    ASSERT_TRUE(ui.PumpUntil([&] { return recorder.frames() >= target; })) << "the mixer stopped";
+    PullUntil([&] { return recorder.frames() >= target; });
   }
-  void WaitAudible() { ASSERT_TRUE(ui.PumpUntil([&] { return recorder.audible(); })) << "nothing heard"; }
+  void WaitAudible() { ASSERT_TRUE(PullUntil([&] { return recorder.audible(); })) << "nothing heard"; }
   void WaitDone(const Player& player, std::size_t count) {
-    ASSERT_TRUE(ui.PumpUntil([&] { return player.done.size() >= count; })) << "Done never came";
+    ASSERT_TRUE(PullUntil([&] { return player.done.size() >= count; })) << "Done never came";
   }
 
   // Raises a Done certain to come, through the same queue as every other: once it has
@@ -80,7 +102,8 @@ class SoundTest : public ::testing::Test {
   testkit::TempFolder folder;
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
-  std::unique_ptr<SoundSystem> system;
+  std::size_t bufferFrames = 512;
+  std::unique_ptr<SdlSoundSystem> system;
 };
 
 }  // namespace mogpon

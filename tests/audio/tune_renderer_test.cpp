@@ -1,9 +1,13 @@
 // A tune rendered ahead of playing ends at the frame of its last note, keeps the release of
-// that note, and drops whatever silence the file holds after it.
+// that note, drops whatever silence the file holds after it, and comes out the same
+// however it is rendered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
@@ -31,7 +35,6 @@ TEST(TuneRenderer, NotesEndAtTheLastNote) {
       {"a note still held at the end of the track", {{60, 0.0, 0.0}}, 0.4, 0.4},
   };
   testkit::TempFolder folder;
-  const TuneRenderer renderer(FindSoundFont(), testkit::kRate);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testkit::WriteMidi(folder / "tune.mid", c.notes, 0, c.trailingRest);
@@ -44,30 +47,73 @@ TEST(TuneRenderer, NotesEndAtTheLastNote) {
     EXPECT_GT(pcm->frames(), pcm->endFrame);
     EXPECT_LT(pcm->frames(), pcm->endFrame + Frames(3.2));
     EXPECT_LT(pcm->frames(), Frames(c.notesEnd + 1.0));
-    // The tests compare mixed output against renders, so a render must come out the same
-    // every time, also from a renderer that has rendered other tunes before.
-    EXPECT_EQ(renderer.Render(folder / "tune.mid")->samples, pcm->samples);
   }
 }
 
-TEST(TuneRenderer, ALongTuneComesInGrowingPartsOfTheWhole) {
+TEST(TuneRenderer, TheLastNoteRingsOutWhenTheTrackEnds) {
+  // The end of the track must not silence the voices still sounding: that would cut the
+  // release dead, which clicks. It fades as the instrument fades, down to silence.
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "tune.mid", {{60, 0.0, 0.25}});
+  const auto pcm = Render(folder / "tune.mid");
+  ASSERT_TRUE(pcm);
+  auto peak = [&](std::size_t from) {
+    int value = 0;
+    for (std::size_t i = from * 2; i < std::min(pcm->samples.size(), (from + 64) * 2); ++i)
+      value = std::max(value, std::abs(static_cast<int>(pcm->samples[i])));
+    return value;
+  };
+  for (std::size_t block = pcm->endFrame + 64; block + 64 <= pcm->frames(); block += 64) {
+    const int before = peak(block - 64);
+    if (before > 200) {
+      EXPECT_GT(peak(block) * 3, before) << "at frame " << block;
+    }
+  }
+  EXPECT_LE(peak(pcm->frames() - 64), 64);
+}
+
+TEST(TuneRenderer, ATuneRenderedALittleAtATimeComesOutAsInOneGo) {
+  // The mix plays a tune while it is rendered, a few thousand frames at a time, and
+  // renders it again from the top after "prev" or a fanfare, on a synth that shares the
+  // soundfont with every other render: each way must give the very same frames.
   testkit::TempFolder folder;
   std::vector<testkit::Note> notes;
   for (int i = 0; i < 20; ++i) notes.push_back({60 + i % 12, i * 0.25, i * 0.25 + 0.2});
   testkit::WriteMidi(folder / "long.mid", notes, 0, 2.0);
-  std::vector<std::shared_ptr<const Pcm>> parts;
-  const auto whole = RenderMidiFile(folder / "long.mid", FindSoundFont(), testkit::kRate, nullptr,
-                                    [&](std::shared_ptr<const Pcm> part) { parts.push_back(std::move(part)); });
-  ASSERT_TRUE(whole);
-  EXPECT_TRUE(whole->complete);
-  ASSERT_GE(parts.size(), 2u);  // after one second and after two
-  std::size_t before = 0;
-  for (const auto& part : parts) {
-    EXPECT_FALSE(part->complete);
-    EXPECT_GT(part->frames(), before);
-    EXPECT_LE(part->frames(), whole->endFrame);
-    EXPECT_TRUE(std::equal(part->samples.begin(), part->samples.end(), whole->samples.begin()));
-    before = part->frames();
+  testkit::WriteMidi(folder / "other.mid", {{40, 0.0, 0.5}, {45, 0.2, 0.9}}, 33);
+  testkit::WriteMidi(folder / "held.mid", {{50, 0.0, 0.0}, {57, 0.3, 0.6}}, 19, 1.0);
+  const SoundFontLibrary library(FindSoundFont(), testkit::kRate);
+  ASSERT_TRUE(library.ok());
+  for (const char* name : {"long.mid", "held.mid"}) {
+    SCOPED_TRACE(name);
+    const auto whole = Render(folder / name);
+    ASSERT_TRUE(whole);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, std::size_t{4096}, Frames(1.0)}) {
+      SCOPED_TRACE(chunk);
+      // Another tune first, on the same soundfont.
+      auto other = TuneRender::Begin(library, ReadMidiFile(folder / "other.mid"));
+      ASSERT_TRUE(other);
+      std::vector<std::int16_t> ignored;
+      ASSERT_TRUE(other->Render(Frames(0.3), ignored));
+
+      auto render = TuneRender::Begin(library, ReadMidiFile(folder / name));
+      ASSERT_TRUE(render);
+      std::vector<std::int16_t> frames;
+      std::optional<std::size_t> endFrame;
+      while (!render->finished()) {
+        const std::size_t before = frames.size() / 2;
+        ASSERT_TRUE(render->Render(chunk, frames));
+        ASSERT_LE(frames.size() / 2 - before, chunk);
+        // Where the notes end is known before any frame after it is handed out.
+        if (frames.size() / 2 > whole->endFrame) {
+          endFrame = render->endFrame();
+          ASSERT_TRUE(endFrame);
+        }
+      }
+      EXPECT_EQ(endFrame, whole->endFrame);
+      EXPECT_EQ(render->settled(), whole->frames());
+      EXPECT_TRUE(frames == whole->samples);
+    }
   }
 }
 
@@ -97,7 +143,16 @@ TEST(TuneRenderer, NothingToPlayGivesNoTune) {
   EXPECT_FALSE(Render(folder / "missing.mid"));
   EXPECT_FALSE(Render(folder / "text.mid"));
   EXPECT_FALSE(Render(folder / "empty.mid"));
-  EXPECT_FALSE(RenderMidiFile(folder / "good.mid", folder / "missing.sf2", testkit::kRate));
+  // Soundfonts that are not there, or not whole: FluidSynth's every answer is checked.
+  std::ifstream real(FindSoundFont(), std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  real.read(head.data(), static_cast<std::streamsize>(head.size()));
+  testkit::WriteText(folder / "truncated.sf2", head);
+  testkit::WriteText(folder / "text.sf2", "RIFF, and then no soundfont at all");
+  for (const char* soundFont : {"missing.sf2", "truncated.sf2", "text.sf2"}) {
+    EXPECT_FALSE(RenderMidiFile(folder / "good.mid", folder / soundFont, testkit::kRate)) << soundFont;
+    EXPECT_FALSE(SoundFontLibrary(folder / soundFont, testkit::kRate).ok()) << soundFont;
+  }
 
   const std::atomic<bool> cancelled{true};
   EXPECT_FALSE(RenderMidiFile(folder / "good.mid", FindSoundFont(), testkit::kRate, &cancelled));

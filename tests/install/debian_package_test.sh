@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 \
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
                libfluidsynth3 timgm6mb-soundfont fonts-monapo fonts-ipafont-gothic fonts-ipafont-mincho qt6-wayland \
                qt6-translations-l10n; do
   echo "$depends" | grep -qx "$package" || fail "Depends lacks $package"

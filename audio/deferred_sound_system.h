@@ -1,0 +1,40 @@
+#pragma once
+// The game's sound system. It starts empty, so the first window comes up without any of
+// the sound stack: Load(), called once that window is up, prepares the stack on a
+// low-priority thread and starts it on the user-interface thread. Effects and music
+// commands given before then are kept, in order, with the player's properties as they
+// were at each command, and applied when the stack starts. If it never starts (no module,
+// no soundfont, no device that opens), the game is silent and says nothing.
+
+#include <functional>
+#include <memory>
+
+#include "audio/sound_module.h"
+#include "audio/sound_system.h"
+
+namespace mogpon {
+
+class DeferredSoundSystem final : public SoundSystem {
+ public:
+  // Runs on the loading thread; the sound module by default.
+  using Loader = std::function<std::unique_ptr<SoundStarter>()>;
+
+  // post runs a function on the user-interface thread; the one given to the stack too.
+  explicit DeferredSoundSystem(UiPoster post, Loader loader = [] { return LoadSoundModule(); });
+  ~DeferredSoundSystem() override;
+  DeferredSoundSystem(const DeferredSoundSystem&) = delete;
+  DeferredSoundSystem& operator=(const DeferredSoundSystem&) = delete;
+
+  // Starts loading, once; returns at once.
+  void Load();
+
+  EffectPlayer& Effects() override;
+  std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace mogpon

@@ -1,0 +1,40 @@
+#pragma once
+// The sound stack (SDL, FluidSynth and the mixing code) lives in a module of its own,
+// mogpon2-sound.so, loaded once the first window is up: the program links none of it, so
+// none of it is loaded, set up or started on the way to that window.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "audio/sound_system.h"
+
+namespace mogpon {
+
+// What the module hands out once it is loaded (linking its libraries is the slow part):
+// the sound stack, ready to start its threads, which is quick.
+class SoundStarter {
+ public:
+  virtual ~SoundStarter() = default;
+  // Null when the sound stack cannot start.
+  virtual std::unique_ptr<SoundSystem> Start(UiPoster post) = 0;
+};
+
+// The module's entry point: returns the starter, or null. A module built for another
+// version of this interface lacks the name.
+inline constexpr char kSoundModuleEntry[] = "mogpon_prepare_sound_v1";
+using SoundModuleEntry = SoundStarter* (*)();
+
+inline constexpr char kSoundModuleFile[] = "mogpon2-sound.so";
+
+// Where the module is looked for, in order: beside the program (the build tree, or an
+// install that keeps them together), then in the folder the build names by
+// MOGPON_SOUND_MODULE_DIR, relative to the program's (../lib/mogpon2 unless set).
+std::vector<std::filesystem::path> SoundModulePlaces();
+
+// Loads the module from the first place that has one. Null, silently, when no module
+// loads; a module that loads stays loaded for the rest of the run.
+std::unique_ptr<SoundStarter> LoadSoundModule();
+std::unique_ptr<SoundStarter> LoadSoundModule(const std::filesystem::path& file);
+
+}  // namespace mogpon

@@ -1,0 +1,214 @@
+// The game's sound system before and after the sound stack starts: commands given before
+// are applied in order once it does, each with the player's properties as they were when
+// it was given; the stack is loaded on a low-priority thread; without a stack the game is
+// silent; and the real sound module loads from the build, while the program itself links
+// none of the sound libraries.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/deferred_sound_system.h"
+#include "audio/sdl_sound_system.h"
+#include "audio/sound_module.h"
+#include "audio_test_kit.h"
+
+namespace mogpon {
+namespace {
+
+// A stack that writes down what reaches it.
+class LoggingStack final : public SoundSystem, public EffectPlayer {
+ public:
+  explicit LoggingStack(std::vector<std::string>& log) : log_(log) {}
+
+  class Player final : public MusicPlayer {
+   public:
+    Player(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void Command(std::string_view command) override {
+      log_.push_back(name_ + " " + std::string(command) + " " + DeviceType + " " + FileName + (Notify ? " notify" : ""));
+    }
+
+   private:
+    std::vector<std::string>& log_;
+    std::string name_;
+  };
+
+  EffectPlayer& Effects() override { return *this; }
+  std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
+    return std::make_unique<Player>(log_, role == MusicRole::Background ? "main" : "score");
+  }
+  void PlayEffect(const std::string& fileName) override { log_.push_back("effect " + fileName); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class Starter final : public SoundStarter {
+ public:
+  explicit Starter(std::function<std::unique_ptr<SoundSystem>(UiPoster)> start) : start_(std::move(start)) {}
+  std::unique_ptr<SoundSystem> Start(UiPoster post) override { return start_(std::move(post)); }
+
+ private:
+  std::function<std::unique_ptr<SoundSystem>(UiPoster)> start_;
+};
+
+TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoes) {
+  testkit::TestUi ui;
+  std::vector<std::string> log;
+  std::atomic<int> loaderNice{0};
+  DeferredSoundSystem sound(ui.Poster(), [&] {
+    loaderNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+  });
+
+  // The main window's load, the start of a game, the high-score window: all before the
+  // stack is there.
+  auto main = sound.NewMusicPlayer(MusicRole::Background);
+  main->DeviceType = "sequencer";
+  main->FileName = "Mogpon.mid";
+  main->Command("open");
+  sound.Effects().PlayEffect("decopopora.wav");
+  main->FileName = "江戸.MID";
+  main->Notify = true;
+  main->Command("prev");
+  main->Command("play");
+  auto score = sound.NewMusicPlayer(MusicRole::Fanfare);
+  score->FileName = "ｽｺｱ.MID";
+  score->Command("open");
+  auto gone = sound.NewMusicPlayer(MusicRole::Background);
+  gone->Command("open");
+  gone.reset();  // a window closed before the stack came: its commands go with it
+  ui.RunPending();
+  EXPECT_TRUE(log.empty());
+
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([&] { return !log.empty(); }));
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "main open sequencer Mogpon.mid",
+                     "effect decopopora.wav",
+                     "main prev sequencer 江戸.MID notify",
+                     "main play sequencer 江戸.MID notify",
+                     "score open  ｽｺｱ.MID",
+                 }));
+  EXPECT_GE(loaderNice.load(), 10) << "the stack is loaded at a low priority";
+
+  // From now on, straight through.
+  log.clear();
+  main->Notify = false;
+  main->Command("stop");
+  sound.Effects().PlayEffect("ite.wav");
+  EXPECT_EQ(log, (std::vector<std::string>{"main stop sequencer 江戸.MID", "effect ite.wav"}));
+}
+
+TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
+  ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
+  testkit::TestUi ui;
+  SdlSoundSystem* stack = nullptr;
+  DeferredSoundSystem sound(ui.Poster(), [&] {
+    return std::make_unique<Starter>([&](UiPoster post) {
+      SdlSoundOptions options;
+      options.folders = {folder.path()};
+      options.output = SdlSoundOptions::Output::Pull;
+      auto system = CreateSdlSoundSystem(std::move(post), options);
+      stack = system.get();
+      return system;
+    });
+  });
+  auto main = sound.NewMusicPlayer(MusicRole::Background);
+  std::vector<int> done;
+  main->Done = [&](int code) { done.push_back(code); };
+  main->DeviceType = "sequencer";
+  main->FileName = "Mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  main->Command("play");
+
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([&] { return stack != nullptr; }));
+  for (int buffers = 0; done.empty() && buffers < 1000; ++buffers) {
+    stack->Pull(512);
+    ui.RunPending();
+  }
+  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
+}
+
+TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
+  testkit::TestUi ui;
+  bool loaded = false;
+  DeferredSoundSystem sound(ui.Poster(), [&] {
+    loaded = true;
+    return nullptr;
+  });
+  auto main = sound.NewMusicPlayer(MusicRole::Background);
+  std::vector<int> done;
+  main->Done = [&](int code) { done.push_back(code); };
+  main->Command("open");
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([&] { return loaded; }));
+  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  main->Notify = true;
+  main->Command("play");
+  main->Command("stop");
+  sound.Effects().PlayEffect("ite.wav");
+  ui.RunPending();
+  EXPECT_TRUE(done.empty());
+}
+
+TEST(DeferredSoundSystem, ClosingWhileTheStackLoadsDoesNotWaitForIt) {
+  testkit::TestUi ui;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool loading = false, release = false, returned = false;
+  std::vector<std::string> log;
+  {
+    DeferredSoundSystem sound(ui.Poster(), [&] {
+      std::unique_lock lock(mutex);
+      loading = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return release; });
+      returned = true;
+      changed.notify_all();
+      return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+    });
+    sound.NewMusicPlayer(MusicRole::Background)->Command("open");
+    sound.Load();
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return loading; });
+  }  // closed while the loader still works
+  std::unique_lock lock(mutex);
+  release = true;
+  changed.notify_all();
+  changed.wait(lock, [&] { return returned; });
+  lock.unlock();
+  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(SoundModule, LoadsFromTheBuildAndStartsTheStack) {
+  testkit::TestUi ui;
+  auto starter = LoadSoundModule(MOGPON_SOUND_MODULE);
+  ASSERT_TRUE(starter);
+  auto stack = starter->Start(ui.Poster());
+  ASSERT_TRUE(stack);
+  auto player = stack->NewMusicPlayer(MusicRole::Background);
+  player->FileName = "no such tune.mid";
+  player->Command("open");
+  player->Command("play");
+  stack->Effects().PlayEffect("no such effect.wav");
+  stack.reset();
+
+  // Anything else is no module, and says nothing.
+  EXPECT_FALSE(LoadSoundModule("/nonexistent/mogpon2-sound.so"));
+  EXPECT_FALSE(LoadSoundModule("libm.so.6"));
+}
+
+}  // namespace
+}  // namespace mogpon

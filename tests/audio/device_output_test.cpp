@@ -1,0 +1,216 @@
+// The sound on real audio devices. The game's own effects and tunes recorded through SDL's
+// disk driver: every cut (stop, close, prev, a fanfare, the end of the program) fades out
+// instead of jumping to zero, and the sum of effect and tune never clips. And a machine
+// without sound: the sound system starts, stays silent and writes nothing to the terminal.
+//
+// What is asserted does not depend on when each command lands in the mix.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/sdl_sound_system.h"
+#include "audio/tune_renderer.h"
+#include "audio_test_kit.h"
+
+namespace mogpon {
+namespace {
+
+using testkit::Frames;
+
+// Sets (or, with nothing, removes) an environment variable for a scope. Only while no
+// other thread of the test runs.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+void Wait(testkit::TestUi& ui, double seconds) {
+  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+}
+
+TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
+  ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
+  testkit::TempFolder folder;
+  // A full-scale square wave: over a tune, the sum would clip without a limiter.
+  std::vector<std::int16_t> loud;
+  for (std::size_t i = 0; i < Frames(0.4); ++i) loud.insert(loud.end(), 2, (i / 50) % 2 ? 32767 : -32767);
+  testkit::WriteWav(folder / "loud.wav", loud);
+  const auto recording = folder / "mix.raw";
+
+  {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", recording.string());
+    testkit::TestUi ui;
+    SdlSoundOptions options;
+    options.folders = {folder.path(), MOGPON_TEST_ASSET_DIR};
+    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    ASSERT_EQ(system->OutputName(), "disk");
+
+    auto main = system->NewMusicPlayer(MusicRole::Background);
+    auto reopen = [](MusicPlayer& player, const char* tune) {
+      player.Command("close");
+      player.DeviceType = "sequencer";
+      player.FileName = tune;
+      player.Command("open");
+    };
+    // A game: its tune with the game's effects over it, ended by "stop".
+    reopen(*main, "江戸.MID");
+    main->Notify = true;
+    main->Command("prev");
+    main->Command("play");
+    Wait(ui, 0.8);
+    for (const char* effect : {"ugyaaa.wav", "ite.wav", "ite.wav", "nza.wav", "loud.wav"}) {
+      system->Effects().PlayEffect(effect);
+      Wait(ui, 0.15);
+    }
+    Wait(ui, 0.3);
+    main->Command("stop");
+    Wait(ui, 0.3);
+    // The title tune cut by "close", then by "prev".
+    main->Done = nullptr;
+    reopen(*main, "Mogpon.mid");
+    main->Command("play");
+    Wait(ui, 0.5);
+    main->Command("close");
+    Wait(ui, 0.3);
+    main->Command("open");
+    main->Command("play");
+    Wait(ui, 0.5);
+    main->Command("prev");
+    Wait(ui, 0.3);
+    // The fanfare over the title tune, its window closed early; then the program ends
+    // while the title tune plays.
+    main->Command("play");
+    Wait(ui, 0.4);
+    auto score = system->NewMusicPlayer(MusicRole::Fanfare);
+    reopen(*score, "ｽｺｱ.MID");
+    score->Command("play");
+    system->Effects().PlayEffect("mane.wav");
+    system->Effects().PlayEffect("decopopora.wav");
+    Wait(ui, 0.8);
+    score->Command("close");
+    Wait(ui, 0.4);
+    system.reset();
+  }
+
+  std::ifstream in(recording, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  const std::size_t frames = samples.size() / 2;
+  ASSERT_GT(frames, Frames(5.0));
+
+  auto magnitude = [&](std::size_t frame) {
+    return std::max(std::abs(static_cast<int>(samples[frame * 2])), std::abs(static_cast<int>(samples[frame * 2 + 1])));
+  };
+  int peak = 0;
+  for (std::size_t f = 0; f < frames; ++f) peak = std::max(peak, magnitude(f));
+
+  // Every way into silence (64 frames of zeros, or the end of the recording) comes from
+  // near silence: the last frame before it is under 1 % of full scale.
+  int largestStep = 0;
+  int silences = 0;
+  std::size_t zeros = 0;
+  std::size_t sounding = 0;  // frames of sound since the last silence
+  int passages = 0;          // of a quarter second or more: the device woke from each rest
+  for (std::size_t f = 0; f < frames; ++f) {
+    if (magnitude(f) != 0) {
+      zeros = 0;
+      ++sounding;
+      continue;
+    }
+    if (++zeros == 64 && f >= 64) {
+      largestStep = std::max(largestStep, magnitude(f - 64));
+      ++silences;
+      if (sounding >= Frames(0.25)) ++passages;
+      sounding = 0;
+    }
+  }
+  largestStep = std::max(largestStep, magnitude(frames - 1));
+  if (sounding >= Frames(0.25)) ++passages;
+
+  RecordProperty("peak_dbfs", std::to_string(20 * std::log10(peak / 32768.0)));
+  RecordProperty("largest_step_into_silence", std::to_string(largestStep));
+  RecordProperty("silences", std::to_string(silences));
+  EXPECT_GT(peak, 20000) << "the game's sounds were not recorded";
+  EXPECT_LT(peak, 32767) << "the mix clipped";
+  EXPECT_LE(peak, 29204) << "the mix went over -1 dBFS";
+  EXPECT_GE(silences, 3) << "stop, close and prev each leave silence";
+  EXPECT_GE(passages, 4) << "the device did not wake after a rest";
+  EXPECT_LE(largestStep, 327) << "a cut jumped to silence";
+}
+
+TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
+  // The machine as it is, with no driver named: on one without a sound card or sound
+  // server the sound system picks none and keeps time silently; on one with, it plays.
+  // Either way nothing is written to the terminal, also not when a tune cannot be played.
+  const ScopedEnv driver("SDL_AUDIODRIVER", std::nullopt);
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
+  testkit::WriteText(folder / "broken.sf2", "RIFF, and then no soundfont at all");
+  const auto captured = folder / "stderr.txt";
+
+  std::fflush(stderr);
+  const int terminal = dup(2);
+  const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  std::string output;
+  {
+    testkit::TestUi ui;
+    SdlSoundOptions options;
+    options.folders = {folder.path()};
+    options.soundFont = folder / "broken.sf2";
+    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    output = system->OutputName();
+    auto main = system->NewMusicPlayer(MusicRole::Background);
+    main->DeviceType = "sequencer";
+    main->FileName = "Mogpon.mid";
+    main->Command("open");
+    main->Command("play");
+    system->Effects().PlayEffect("missing.wav");
+    Wait(ui, 0.3);
+  }
+  std::fflush(stderr);
+  dup2(terminal, 2);
+  close(terminal);
+
+  std::ifstream in(captured);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  RecordProperty("output", output);
+  EXPECT_EQ(written, "") << "with output " << output;
+}
+
+}  // namespace
+}  // namespace mogpon

@@ -21,6 +21,7 @@
 #include "audio/alert_sound.h"
 #include "audio/music_mixer.h"
 #include "audio/tune_renderer.h"
+#include "data/ascii_case.h"
 #include "data/file_lookup.h"
 
 namespace mogpon {
@@ -35,13 +36,6 @@ constexpr auto kPullPatience = 60s;
 constexpr auto kKeepSoundFont = 3s;
 // How long closing waits for what sounds to fade out.
 constexpr auto kFadeOutPatience = 300ms;
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 // A plain name is looked up in the folders ignoring case; a path is taken as it is.
 std::optional<std::filesystem::path> Resolve(const std::vector<std::filesystem::path>& folders,
@@ -273,11 +267,11 @@ class SdlMusicPlayer final : public MusicPlayer {
   void Command(std::string_view command) override {
     const auto core = core_.lock();
     if (!core) return;
-    const std::string name = Lower(command);
+    const std::string name = AsciiLowered(command);
     MusicMixer& mixer = core->mixer;
     if (name == "open") {
       if (mixer.IsOpen(id_)) return;
-      const std::string device = Lower(DeviceType);
+      const std::string device = AsciiLowered(DeviceType);
       if (!device.empty() && device != "sequencer") return;
       if (const auto found = Resolve(core->folders, FileName))
         mixer.Open(id_, std::make_shared<const TuneFile>(TuneFile{*found, nullptr, false}));

@@ -35,7 +35,7 @@ TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
     main->music->Command("prev");
     main->music->Command("play");
     main->music->Command("stop");
-    ASSERT_TRUE(ui.PumpUntil([&] { return restarts == game; }));
+    ASSERT_TRUE(PullUntil([&] { return restarts == game; }));
   }
   Barrier();  // every Done raised so far has arrived
   EXPECT_EQ(restarts, 3);

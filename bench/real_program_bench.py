@@ -239,8 +239,11 @@ class Bench:
         self.first_map = os.path.join(self.build, "bench", "first_map")
         self.audio_bench = os.path.join(self.build, "bench", "audio_bench")
         self.work = tempfile.mkdtemp(prefix="mogpon-bench-")
-        self.env = dict(os.environ, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS="disabled:",
-                        QT_QPA_PLATFORM="xcb")
+        # The game picks its own sound output, as on a player's machine: with no sound card
+        # here that is its silent clock, which rests when nothing sounds. SDL's dummy driver
+        # would keep a thread feeding it.
+        self.env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
+        self.env.pop("SDL_AUDIODRIVER", None)
         self.env.pop("MOGPON_TICK_TRACE", None)
         self.notes = []
         self.games, self.bares = [], []
@@ -402,10 +405,14 @@ class Bench:
     def audio(self):
         out = subprocess.run(
             [self.audio_bench, "--benchmark_format=json",
-             "--benchmark_filter=BM_EffectStartLatency|BM_FirstPlayOfALongTune|BM_DoneAfterLastNote"],
+             "--benchmark_filter=BM_EffectStartLatency|BM_PlayToFirstSound|BM_DoneAfterLastNote"],
             capture_output=True, text=True, env=dict(self.env, QT_QPA_PLATFORM="offscreen"))
+
+        def key(name):  # "BM_EffectStartLatency/1/iterations:10" → "BM_EffectStartLatency/1"
+            parts = name.split("/")
+            return "/".join(parts[:2]) if len(parts) > 1 and parts[1].isdigit() else parts[0]
         try:
-            return {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}
+            return {key(b["name"]): b for b in json.loads(out.stdout)["benchmarks"]}
         except (json.JSONDecodeError, KeyError):
             raise Failed(f"audio_bench gave no figures: {out.stderr.strip()[-300:]}")
 
@@ -478,20 +485,23 @@ def table(bench, games, bares, session, audio, load_before, load_after):
         row("… of which in the tick handler, p50 / p99",
             f"{ms(percentile(handlers, 0.5))} / {ms(percentile(handlers, 0.99))}")
     if audio:
-        effect = audio.get("BM_EffectStartLatency")
-        if effect:
-            row("effect: call → buffer holding its first sample",
-                f"{effect['frames_mixed_first_mean']:.0f} frames mixed first on average, "
-                f"{effect['frames_mixed_first_worst']:.0f} at worst "
-                f"(buffer {effect['buffer_frames']:.0f} frames; 0 = the next buffer)")
-        first = audio.get("BM_FirstPlayOfALongTune")
-        if first:
-            row('"open" + "play" → first sound of a tune never played before',
-                ms(first["real_time"] if first["time_unit"] == "ms" else first["real_time"] / 1e3))
+        for arg, when in (("0", "while another effect plays"), ("1", "after the device rested")):
+            effect = audio.get(f"BM_EffectStartLatency/{arg}")
+            if effect:
+                row(f"effect: call → buffer holding its first sample, {when}",
+                    f"{effect['frames_mixed_first_mean']:.0f} frames mixed first on average, "
+                    f"{effect['frames_mixed_first_worst']:.0f} at worst "
+                    f"(buffer {effect['buffer_frames']:.0f} frames; 0 = the next buffer)")
+        for arg, when in (("1", "once the tune is open"), ("0", "opened with the play")):
+            first = audio.get(f"BM_PlayToFirstSound/{arg}")
+            if first:
+                row(f'"play" → first sound of a tune, {when}',
+                    f"{first['frames_mixed_first_mean']:.0f} frames mixed first on average, "
+                    f"{first['frames_mixed_first_worst']:.0f} at worst; {first['ms_mean']:.1f} ms")
         done = audio.get("BM_DoneAfterLastNote")
         if done:
             row("completion (Done) after a tune's last note, mean / worst",
-                f"≤ {done['mean_ms_at_most']:.1f} / ≤ {done['worst_ms_at_most']:.1f} ms")
+                f"{done['mean_ms']:.1f} / {done['worst_ms']:.1f} ms")
     if session:
         after = session["after_games"]
         marks = sorted({0, *[i for i in (10, 20, 30) if i < len(after)], len(after) - 1})

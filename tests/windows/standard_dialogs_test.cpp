@@ -54,11 +54,11 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
   testing::WindowFixture fixture;
   Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
   app->onEscapedError = [&](const std::exception& error) { fixture.program().FailOnException(error); };
-  QObject::connect(main.Command1, &QPushButton::clicked, [] {
-    throw std::runtime_error("no CP932 to UTF-8 conversion");
-  });
-
-  QTest::mouseClick(main.Command1, Qt::LeftButton);
+  // A handler run by the event loop, as a timer's tick is. (Thrown through a mouse event,
+  // the exception would also leave Qt's half-delivered event behind, which the sanitizer
+  // build reports as a leak that is not ours.)
+  QTimer::singleShot(0, &main, [] { throw std::runtime_error("no CP932 to UTF-8 conversion"); });
+  QTRY_VERIFY_WITH_TIMEOUT(fixture.program().failed(), 5000);
   app->onEscapedError = nullptr;
 
   EXPECT_TRUE(fixture.program().failed());

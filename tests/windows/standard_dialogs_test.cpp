@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -52,12 +53,12 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
   auto* app = qobject_cast<GameApplication*>(QApplication::instance());
   ASSERT_NE(app, nullptr);
   testing::WindowFixture fixture;
-  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  QPointer<Form1> main = &fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
   app->onEscapedError = [&](const std::exception& error) { fixture.program().FailOnException(error); };
   // A handler run by the event loop, as a timer's tick is. (Thrown through a mouse event,
   // the exception would also leave Qt's half-delivered event behind, which the sanitizer
   // build reports as a leak that is not ours.)
-  QTimer::singleShot(0, &main, [] { throw std::runtime_error("no CP932 to UTF-8 conversion"); });
+  QTimer::singleShot(0, main, [] { throw std::runtime_error("no CP932 to UTF-8 conversion"); });
   QTRY_VERIFY_WITH_TIMEOUT(fixture.program().failed(), 5000);
   app->onEscapedError = nullptr;
 
@@ -65,7 +66,7 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
   ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
   EXPECT_TRUE(fixture.dialogs.messages[0].contains("no CP932 to UTF-8 conversion"));
   EXPECT_EQ(fixture.dialogs.lastTitle, "モグポン２");
-  EXPECT_FALSE(main.isVisible());
+  EXPECT_TRUE(!main || !main->isVisible());
 }
 
 }  // namespace

@@ -159,9 +159,23 @@ bool ClickTracker::eventFilter(QObject* watched, QEvent* event) {
 
 AutoLabel::AutoLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
+namespace {
+
+// Enough for every countdown caption of the longest game; past it the sizes start afresh,
+// so a score that keeps changing never makes the table grow.
+constexpr qsizetype kMaxCaptionSizes = 256;
+
+}  // namespace
+
 void AutoLabel::SetCaption(const QString& text) {
   setText(text);
+  if (const auto known = captionSizes_.constFind(text); known != captionSizes_.cend()) {
+    resize(*known);
+    return;
+  }
   adjustSize();
+  if (captionSizes_.size() >= kMaxCaptionSizes) captionSizes_.clear();
+  captionSizes_.insert(text, size());
 }
 
 void AutoLabel::SetPointSize(double points) {
@@ -169,6 +183,21 @@ void AutoLabel::SetPointSize(double points) {
   changed.setPointSizeF(points);
   setFont(changed);
   adjustSize();
+}
+
+bool AutoLabel::event(QEvent* event) {
+  switch (event->type()) {
+    // Whatever can change how big a caption is drawn.
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::ContentsRectChange:
+      captionSizes_.clear();
+      break;
+    default:
+      break;
+  }
+  return QLabel::event(event);
 }
 
 void AutoLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -85,9 +86,15 @@ class AutoLabel : public QLabel {
   void SetPointSize(double points);
 
  protected:
+  bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // The size each caption shown so far took, for the font and style as they are: laying
+  // a caption out is most of what a game tick costs, and the countdown's captions repeat.
+  QHash<QString, QSize> captionSizes_;
 };
 
 // A solid filled rectangle drawn behind other controls; clicks pass through it.

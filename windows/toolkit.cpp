@@ -1,6 +1,7 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -130,10 +131,23 @@ void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height,
   new DesignedOuterSize(window, QSize(PixelsOf(width), PixelsOf(height)), fixed, minimumClient);
 }
 
+QImage ReadPicture(const std::filesystem::path& file) {
+  const QString path = QString::fromStdString(file.string());
+  const QByteArray named = QString::fromStdString(file.extension().string()).mid(1).toLower().toLatin1();
+  if (!named.isEmpty()) {
+    QImageReader reader(path, named);
+    // Otherwise every plug-in is loaded to be asked whether it reads that format too.
+    reader.setAutoDetectImageFormat(false);
+    QImage picture;
+    if (reader.read(&picture)) return picture;
+  }
+  return QImage(path);
+}
+
 QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name) {
   const auto path = FindInFolders(folders, name);
   if (!path) return {};
-  return QPixmap(QString::fromStdString(path->string()));
+  return QPixmap::fromImage(ReadPicture(*path));
 }
 
 ClickTracker::ClickTracker(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -55,6 +56,11 @@ void SetOuterSizeTwips(QWidget* window, int width, int height);
 // area never gets smaller than minimumClient (pixels), so controls that must stay whole do.
 void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height, bool fixed,
                       QSize minimumClient = {});
+
+// Reads a picture file in the format its name ends with, and only when that fails in the
+// format its content shows. Guessing from the content loads every image plug-in Qt has
+// (with their libraries) just to read a PNG or a BMP.
+QImage ReadPicture(const std::filesystem::path& file);
 
 // The window's icon, cursor or picture from the asset folders; a null pixmap when missing.
 QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name);

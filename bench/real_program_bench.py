@@ -10,6 +10,9 @@ Usage: real_program_bench.py BUILD_DIR [--pairs N] [--out FILE]
    times exec → first window mapped from the X server's MapNotify and reads the program's
    CPU time (all threads) at that moment. Then: resident memory 2 s after the start, idle
    CPU over 3 s; for the game also the idle main window after a slot is double-clicked.
+   Then as many pairs of the game and bench/text_window, the bare window with the game's
+   Japanese prompt in the game's face: the first-window figures only, to tell what text
+   alone costs (the bare window draws none).
 2. One long session of the game, driven with real X input through xdotool: the settings
    set to 180 s at speed level 30; the high-score window opened and its tune left to end,
    then the idle CPU with no tune sounding; one 180 s game played to time-up with the
@@ -41,6 +44,7 @@ MAIN = "モグポン２"
 SETTINGS = "細かな設定"
 HIGH_SCORES = "優秀救出（叩き）者"
 BARE = "bare window"
+TEXT = "text window"
 
 STARTUP_SETTLE = 2.0   # s after the start: memory read, idle span begins after
 IDLE_SPAN = 3.0        # s of idle CPU measured each time
@@ -236,6 +240,7 @@ class Bench:
         self.build = os.path.realpath(build)
         self.game = os.path.join(self.build, "windows", "mogpon2")
         self.bare = os.path.join(self.build, "bench", "bare_window")
+        self.text = os.path.join(self.build, "bench", "text_window")
         self.first_map = os.path.join(self.build, "bench", "first_map")
         self.audio_bench = os.path.join(self.build, "bench", "audio_bench")
         self.work = tempfile.mkdtemp(prefix="mogpon-bench-")
@@ -247,6 +252,7 @@ class Bench:
         self.env.pop("MOGPON_TICK_TRACE", None)
         self.notes = []
         self.games, self.bares = [], []
+        self.text_games, self.texts = [], []
         self.short_games = SHORT_GAMES
 
     def fresh_folder(self, name):
@@ -297,6 +303,27 @@ class Bench:
             self.bares.append(runs["bare"])
             print(f"pair {number + 1}/{pairs}: game {runs['game']['map_ms']:.0f} ms, "
                   f"bare {runs['bare']['map_ms']:.0f} ms to the first window", file=sys.stderr)
+
+    def first_window(self, argv, title, folder):
+        program = Launched(self.first_map, argv, self.fresh_folder(folder), self.env)
+        try:
+            wait_window(title)
+            return {"map_ms": program.map_ms, "map_cpu_ms": program.map_cpu_ms}
+        finally:
+            program.stop()
+
+    def text_pairs(self, pairs):
+        """The game's first window beside bench/text_window's, alternating as above."""
+        for number in range(pairs):
+            order = ("game", "text") if number % 2 == 0 else ("text", "game")
+            try:
+                runs = {which: self.first_window([self.game], SELECTION, f"text-game-{number}") if which == "game"
+                        else self.first_window([self.text], TEXT, f"text-{number}") for which in order}
+            except Failed as failure:
+                self.notes.append(f"Text-window pair {number + 1} left out: {failure}.")
+                continue
+            self.text_games.append(runs["game"])
+            self.texts.append(runs["text"])
 
     # 2. The long session.
     def set_long_game(self, main):
@@ -459,6 +486,14 @@ def table(bench, games, bares, session, audio, load_before, load_after):
             spread([b["rss_mb"] for b in bares], mb), pair_ratio(games, bares, "rss_mb"))
     else:
         row("start-up figures", "not measured (see below)")
+    if bench.text_games:
+        games_, texts = bench.text_games, bench.texts
+        row("… beside a bare window with one Japanese caption (bench/text_window): exec → first window mapped",
+            spread([g["map_ms"] for g in games_], ms), spread([t["map_ms"] for t in texts], ms),
+            pair_ratio(games_, texts, "map_ms"))
+        row("… beside the same: CPU time to the first window (all threads)",
+            spread([g["map_cpu_ms"] for g in games_], ms), spread([t["map_cpu_ms"] for t in texts], ms),
+            pair_ratio(games_, texts, "map_cpu_ms"))
     bare_rss = median([b["rss_mb"] for b in bares]) if bares else None
     bare_idle = median([b["idle"] for b in bares]) if bares else None
     if session:
@@ -566,6 +601,7 @@ def main():
     try:
         time.sleep(0.5)
         bench.startup_pairs(args.pairs)
+        bench.text_pairs(args.pairs)
         print(f"long session: a {LONG_GAME_SECONDS} s game, {bench.short_games} short games, "
               f"{HIGH_SCORE_WINDOWS} high-score windows", file=sys.stderr)
         try:

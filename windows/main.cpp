@@ -3,8 +3,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "audio/deferred_sound_system.h"
@@ -48,6 +51,9 @@ class AfterFirstWindow final : public QObject {
 int main(int argc, char** argv) {
   // A file-size limit then shows up as a write error the player is told about, not a kill.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Reading the desktop's font configuration is a quarter of the work before the first
+  // window, and needs no Qt: a second thread does it while Qt connects to the display.
+  std::jthread fontConfiguration([] { FcInit(); });
   mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
@@ -66,6 +72,9 @@ int main(int argc, char** argv) {
   mogpon::GameProgram program(
       {sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", mogpon::AssetFolders()});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
+  // Before the first text is laid out: fontconfig reads its configuration only once when
+  // no other thread is still reading it.
+  fontConfiguration.join();
   const int status = program.Start() ? QApplication::exec() : 1;
   app.onEscapedError = nullptr;  // the program ends before the application does
   return program.failed() ? 1 : status;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "windows/toolkit.h"
+
 #include <sys/stat.h>
 #include <time.h>
 
@@ -16,9 +18,7 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // Read through QImage: QPixmap's own file loading keeps pictures in QPixmapCache under the
 // path, the modification second and the length, and would hand back the old picture for a
 // file replaced by one of the same length within the same second.
-QPixmap Decode(const std::filesystem::path& path) {
-  return QPixmap::fromImage(QImage(QString::fromStdString(path.string())));
-}
+QPixmap Decode(const std::filesystem::path& path) { return QPixmap::fromImage(ReadPicture(path)); }
 
 }  // namespace
 

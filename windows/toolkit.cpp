@@ -1,6 +1,7 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -130,10 +131,23 @@ void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height,
   new DesignedOuterSize(window, QSize(PixelsOf(width), PixelsOf(height)), fixed, minimumClient);
 }
 
+QImage ReadPicture(const std::filesystem::path& file) {
+  const QString path = QString::fromStdString(file.string());
+  const QByteArray named = QString::fromStdString(file.extension().string()).mid(1).toLower().toLatin1();
+  if (!named.isEmpty()) {
+    QImageReader reader(path, named);
+    // Otherwise every plug-in is loaded to be asked whether it reads that format too.
+    reader.setAutoDetectImageFormat(false);
+    QImage picture;
+    if (reader.read(&picture)) return picture;
+  }
+  return QImage(path);
+}
+
 QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name) {
   const auto path = FindInFolders(folders, name);
   if (!path) return {};
-  return QPixmap(QString::fromStdString(path->string()));
+  return QPixmap::fromImage(ReadPicture(*path));
 }
 
 ClickTracker::ClickTracker(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
@@ -159,9 +173,23 @@ bool ClickTracker::eventFilter(QObject* watched, QEvent* event) {
 
 AutoLabel::AutoLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
+namespace {
+
+// Enough for every countdown caption of the longest game; past it the sizes start afresh,
+// so a score that keeps changing never makes the table grow.
+constexpr qsizetype kMaxCaptionSizes = 256;
+
+}  // namespace
+
 void AutoLabel::SetCaption(const QString& text) {
   setText(text);
+  if (const auto known = captionSizes_.constFind(text); known != captionSizes_.cend()) {
+    resize(*known);
+    return;
+  }
   adjustSize();
+  if (captionSizes_.size() >= kMaxCaptionSizes) captionSizes_.clear();
+  captionSizes_.insert(text, size());
 }
 
 void AutoLabel::SetPointSize(double points) {
@@ -169,6 +197,21 @@ void AutoLabel::SetPointSize(double points) {
   changed.setPointSizeF(points);
   setFont(changed);
   adjustSize();
+}
+
+bool AutoLabel::event(QEvent* event) {
+  switch (event->type()) {
+    // Whatever can change how big a caption is drawn.
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::ContentsRectChange:
+      captionSizes_.clear();
+      break;
+    default:
+      break;
+  }
+  return QLabel::event(event);
 }
 
 void AutoLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -55,6 +57,11 @@ void SetOuterSizeTwips(QWidget* window, int width, int height);
 void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height, bool fixed,
                       QSize minimumClient = {});
 
+// Reads a picture file in the format its name ends with, and only when that fails in the
+// format its content shows. Guessing from the content loads every image plug-in Qt has
+// (with their libraries) just to read a PNG or a BMP.
+QImage ReadPicture(const std::filesystem::path& file);
+
 // The window's icon, cursor or picture from the asset folders; a null pixmap when missing.
 QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name);
 
@@ -85,9 +92,15 @@ class AutoLabel : public QLabel {
   void SetPointSize(double points);
 
  protected:
+  bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // The size each caption shown so far took, for the font and style as they are: laying
+  // a caption out is most of what a game tick costs, and the countdown's captions repeat.
+  QHash<QString, QSize> captionSizes_;
 };
 
 // A solid filled rectangle drawn behind other controls; clicks pass through it.

@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 
 const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 255, 0);
 
-void WritePicture(const fs::path& file, const QColor& colour, int size = 90) {
+void WritePicture(const fs::path& file, const QColor& colour, int size = 90, const char* format = "BMP") {
   QImage image(size, size, QImage::Format_RGB32);
   image.fill(colour);
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format));
 }
 
 void Backdate(const fs::path& path) {
@@ -67,6 +67,7 @@ enum class Swap {
   InPlaceSameLength,            // written over, same length: only the times tell
   InPlaceSameLengthJustWritten, // the same, moments after it was written: the times may not tell
   ReplacedByRename,             // a new file renamed over it
+  InPlaceByAPng,                // written over with a PNG picture that keeps the name
 };
 
 class PictureSwappedDuringAGame : public ::testing::TestWithParam<Swap> {};
@@ -96,6 +97,9 @@ TEST_P(PictureSwappedDuringAGame, ShowsAtTheNextJump) {
       WritePicture(fixture.DataFile("new.bmp"), kBlue);
       fs::rename(fixture.DataFile("new.bmp"), file);
       break;
+    case Swap::InPlaceByAPng:
+      WritePicture(file, kBlue, 90, "PNG");
+      break;
   }
   fixture.timer().Fire();
   EXPECT_EQ(Shown(main), kBlue);
@@ -114,13 +118,15 @@ std::string SwapName(const ::testing::TestParamInfo<Swap>& swap) {
     case Swap::InPlaceSameLength: return "InPlaceSameLength";
     case Swap::InPlaceSameLengthJustWritten: return "InPlaceSameLengthJustWritten";
     case Swap::ReplacedByRename: return "ReplacedByRename";
+    case Swap::InPlaceByAPng: return "InPlaceByAPng";
   }
   return "Unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, PictureSwappedDuringAGame,
                          ::testing::Values(Swap::InPlaceOtherLength, Swap::InPlaceSameLength,
-                                           Swap::InPlaceSameLengthJustWritten, Swap::ReplacedByRename),
+                                           Swap::InPlaceSameLengthJustWritten, Swap::ReplacedByRename,
+                                           Swap::InPlaceByAPng),
                          SwapName);
 
 TEST(TargetPicture, VanishedFromTheWorkingFolderComesFromTheShippedOnesAndBack) {

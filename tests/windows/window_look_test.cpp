@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/calendar.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
@@ -95,6 +97,32 @@ TEST(WindowLook, NoCaptionIsCutOff) {
   for (const QWidget* window : {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings),
                                 static_cast<QWidget*>(all.scores)})
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+}
+
+// A label that sized a caption once sizes it again after its font or style changes, not
+// as it was.
+TEST(WindowLook, SelfSizingLabelFitsACaptionSeenBeforeAfterItsFontChanges) {
+  const QString shorter = QStringLiteral("世界崩壊まであと9秒");
+  const QString longer = QStringLiteral("世界崩壊まであと30秒");
+  QWidget window;
+  AutoLabel label(QString(), &window);
+  label.setFont(LayoutFont(kGothic, 12));
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } kChanges[] = {
+      {"figures bigger", [&] { label.SetPointSize(36); }},
+      {"font set", [&] { label.setFont(LayoutFont(kMincho, 9)); }},
+      {"style", [&] { label.setStyleSheet(QStringLiteral("QLabel { padding: 7px; }")); }},
+  };
+  for (const auto& change : kChanges) {
+    for (const QString& caption : {shorter, longer}) label.SetCaption(caption);
+    change.apply();
+    for (const QString& caption : {shorter, longer}) {
+      label.SetCaption(caption);
+      EXPECT_EQ(label.size(), label.sizeHint()) << change.change << ": " << caption.toStdString();
+    }
+  }
 }
 
 TEST(WindowLook, HighScoreColumnsKeepTheirTextsApartInTheirDesignedBoxes) {

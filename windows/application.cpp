@@ -2,9 +2,29 @@
 
 #include <QLibraryInfo>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace mogpon {
+namespace {
+
+QtMessageHandler handlerBeforeQuietening = nullptr;
+
+void PassAllButFallbackNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+  if (handlerBeforeQuietening) {
+    handlerBeforeQuietening(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
+
+}  // namespace
+
+void QuietenQtFallbackNotices() {
+  const QtMessageHandler previous = qInstallMessageHandler(PassAllButFallbackNotices);
+  if (previous != PassAllButFallbackNotices) handlerBeforeQuietening = previous;
+}
 
 bool InstallQtJapanese(QTranslator& translator) {
   if (!translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;

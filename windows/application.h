@@ -29,4 +29,9 @@ class GameApplication : public QApplication {
 // Loads Qt's Japanese texts into translator and installs it; false when they are missing.
 bool InstallQtJapanese(QTranslator& translator);
 
+// Keeps Qt from noting on every start in a session without XDG_RUNTIME_DIR (root over ssh,
+// a bare X server) that it uses a folder of its own instead: nothing fails, and the player
+// could do nothing about it. Every other message goes on to the handler installed before.
+void QuietenQtFallbackNotices();
+
 }  // namespace mogpon

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   // Reading the desktop's font configuration is a quarter of the work before the first
   // window, and needs no Qt: a second thread does it while Qt connects to the display.
   std::jthread fontConfiguration([] { FcInit(); });
+  mogpon::QuietenQtFallbackNotices();
   mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.

@@ -123,15 +123,19 @@ def main():
 
 def play(program):
     folder = tempfile.mkdtemp(prefix="mogpon-real-")
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS="disabled:",
-               QT_QPA_PLATFORM="xcb")
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
+    # As on a machine without a sound card or a desktop session (CI, root over ssh), where
+    # the game must play silent and say nothing.
+    env.pop("SDL_AUDIODRIVER", None)
+    env.pop("XDG_RUNTIME_DIR", None)
     # openbox runs its --startup command once it manages windows; a window mapped earlier
     # would go unframed.
     ready = os.path.join(folder, "wm-ready")
     wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     wait_for("the window manager", lambda: os.path.exists(ready), 30.0)
-    game = subprocess.Popen([program], cwd=folder, env=env)
+    output = tempfile.TemporaryFile()
+    game = subprocess.Popen([program], cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT)
     try:
         selection = wait_window(SELECTION)
         check_idle(game.pid, "at the selection window")
@@ -164,6 +168,10 @@ def play(program):
         status = game.wait(timeout=10)
         if status != 0:
             raise Failed(f"the program ended with status {status}")
+        output.seek(0)
+        said = output.read().decode(errors="replace")
+        if said:
+            raise Failed(f"the program wrote to the terminal:\n{said}")
         print("two games played; titles exact; idle between games")
         return 0
     except (Failed, subprocess.TimeoutExpired) as failure:

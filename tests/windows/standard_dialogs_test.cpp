@@ -69,5 +69,20 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
   EXPECT_TRUE(!main || !main->isVisible());
 }
 
+QStringList messagesPassedOn;
+
+TEST(QtMessages, OnlyTheRuntimeFolderFallbackNoticeIsKeptQuiet) {
+  const QtMessageHandler testRunners = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& message) { messagesPassedOn << message; });
+  QuietenQtFallbackNotices();
+  QuietenQtFallbackNotices();  // twice must not make the filter pass messages to itself
+  qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
+  qWarning("QStandardPaths: wrong permissions on runtime directory /run/user/0");
+  qCritical("something really failed");
+  qInstallMessageHandler(testRunners);
+  EXPECT_EQ(messagesPassedOn, QStringList({"QStandardPaths: wrong permissions on runtime directory /run/user/0",
+                                           "something really failed"}));
+}
+
 }  // namespace
 }  // namespace mogpon

@@ -15,17 +15,8 @@ TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
   Start();
   auto main = NewPlayer(MusicRole::Background, "Mogpon.mid");
   main->music->Command("open");
-  int restarts = 0;
-  main->music->Done = [&](int) {
-    ++restarts;
-    MusicPlayer& m = *main->music;
-    m.Command("close");
-    m.DeviceType = "sequencer";
-    m.FileName = "Mogpon.mid";
-    m.Command("open");
-    m.Notify = true;
-    m.Command("play");
-  };
+  RestartTitleOnDone(*main);
+  const auto restarts = [&] { return static_cast<int>(main->done.size()); };
 
   // Three games of the main window: the start button, then the "stop" at the end. From
   // the second on, the start's "prev" ends the restarted title tune, which reports
@@ -35,10 +26,10 @@ TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
     main->music->Command("prev");
     main->music->Command("play");
     main->music->Command("stop");
-    ASSERT_TRUE(PullUntil([&] { return restarts == game; }));
+    ASSERT_TRUE(PullUntil([&] { return restarts() == game; }));
   }
   Barrier();  // every Done raised so far has arrived
-  EXPECT_EQ(restarts, 3);
+  EXPECT_EQ(restarts(), 3);
 }
 
 }  // namespace

@@ -33,21 +33,6 @@ class SoundSystemTest : public SoundTest {
     return player;
   }
 
-  // The main window's Done handler: the title tune again, from the top.
-  void RestartTitleOnDone(Player& player) {
-    player.music->Done = [this, &player](int code) {
-      player.done.push_back(code);
-      player.doneAtFrame.push_back(recorder.frames());
-      MusicPlayer& m = *player.music;
-      m.Command("close");
-      m.DeviceType = "sequencer";
-      m.FileName = "Mogpon.mid";
-      m.Command("open");
-      m.Notify = true;
-      m.Command("play");
-    };
-  }
-
   // The high-score window's load and its tune.
   std::unique_ptr<Player> OpenHighScoreWindow() {
     auto player = NewPlayer(MusicRole::Fanfare);

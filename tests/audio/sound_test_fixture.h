@@ -58,6 +58,21 @@ class SoundTest : public ::testing::Test {
     return player;
   }
 
+  // The main window's Done handler: records the Done, then the title tune again, from the top.
+  void RestartTitleOnDone(Player& player) {
+    player.music->Done = [this, &player](int code) {
+      player.done.push_back(code);
+      player.doneAtFrame.push_back(recorder.frames());
+      MusicPlayer& m = *player.music;
+      m.Command("close");
+      m.DeviceType = "sequencer";
+      m.FileName = "Mogpon.mid";
+      m.Command("open");
+      m.Notify = true;
+      m.Command("play");
+    };
+  }
+
   // Mixes one buffer, then runs what was posted.
   void PullBuffer() {
     system->Pull(bufferFrames);

@@ -30,7 +30,6 @@ import datetime
 import json
 import os
 import platform
-import re
 import shutil
 import signal
 import statistics
@@ -55,49 +54,10 @@ HIGH_SCORE_WINDOWS = 60
 
 LIBC = ctypes.CDLL(None, use_errno=True)
 
-
-class Failed(Exception):
-    pass
-
-
-# --- X input ----------------------------------------------------------------------------
-
-def run(*args):
-    return subprocess.run(args, capture_output=True, text=True).stdout
-
-
-def windows_named(title):
-    out = run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
-    return [w for w in out.split() if w]
-
-
-def wait_for(what, condition, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise Failed(f"timed out waiting for {what}")
-
-
-def wait_window(title, timeout=15.0, besides=()):
-    return wait_for(f'the window "{title}"',
-                    lambda: [w for w in windows_named(title) if w not in besides], timeout)[0]
-
-
-def wait_gone(title, timeout=5.0):
-    wait_for(f'"{title}" to close', lambda: not windows_named(title), timeout)
-
-
-def click(window, x, y, repeat=1, button=1):
-    run("xdotool", "mousemove", "--window", window, str(x), str(y),
-        "click", "--repeat", str(repeat), "--delay", "80", str(button))
-
-
-def key(window, *keys):
-    run("xdotool", "windowactivate", "--sync", window)
-    run("xdotool", "key", "--delay", "60", *keys)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "program"))
+# X input as the real-program tests give it.
+from program_driver import TestFailure as Failed  # noqa: E402
+from program_driver import click, key, wait_for, wait_gone, wait_window, windows_named, xdotool  # noqa: E402
 
 
 # --- One running program ----------------------------------------------------------------
@@ -179,6 +139,17 @@ def midi_seconds(path):
         data = midi.read()
     if data[:4] != b"MThd":
         raise ValueError("not a MIDI file")
+
+    def variable_length(chunk, i):
+        """The number stored at chunk[i] in MIDI's 7-bits-a-byte form, and where it ends."""
+        value = 0
+        while True:
+            byte = chunk[i]
+            i += 1
+            value = (value << 7) | (byte & 0x7F)
+            if byte < 0x80:
+                return value, i
+
     division = int.from_bytes(data[12:14], "big")
     pos, tempos, last_tick = 8 + int.from_bytes(data[4:8], "big"), [(0, 500000)], 0
     while pos + 8 <= len(data):
@@ -186,33 +157,19 @@ def midi_seconds(path):
         chunk, pos = data[pos + 8:pos + 8 + length], pos + 8 + length
         tick, i, status = 0, 0, 0
         while i < len(chunk):
-            delta = 0
-            while True:
-                byte = chunk[i]; i += 1
-                delta = (delta << 7) | (byte & 0x7F)
-                if byte < 0x80:
-                    break
+            delta, i = variable_length(chunk, i)
             tick += delta
             if chunk[i] >= 0x80:
-                status = chunk[i]; i += 1
+                status = chunk[i]
+                i += 1
             if status == 0xFF:
-                kind = chunk[i]; i += 1
-                size = 0
-                while True:
-                    byte = chunk[i]; i += 1
-                    size = (size << 7) | (byte & 0x7F)
-                    if byte < 0x80:
-                        break
+                kind = chunk[i]
+                size, i = variable_length(chunk, i + 1)
                 if kind == 0x51:
                     tempos.append((tick, int.from_bytes(chunk[i:i + 3], "big")))
                 i += size
             elif status in (0xF0, 0xF7):
-                size = 0
-                while True:
-                    byte = chunk[i]; i += 1
-                    size = (size << 7) | (byte & 0x7F)
-                    if byte < 0x80:
-                        break
+                size, i = variable_length(chunk, i)
                 i += size
             else:
                 i += 1 if status & 0xF0 in (0xC0, 0xD0) else 2
@@ -251,8 +208,8 @@ class Bench:
         self.env.pop("SDL_AUDIODRIVER", None)
         self.env.pop("MOGPON_TICK_TRACE", None)
         self.notes = []
-        self.games, self.bares = [], []
-        self.text_games, self.texts = [], []
+        self.games, self.bares = [], []  # by startup_pairs
+        self.text_games, self.texts = [], []  # by text_pairs
         self.short_games = SHORT_GAMES
 
     def fresh_folder(self, name):
@@ -289,20 +246,25 @@ class Bench:
         finally:
             program.stop()
 
-    def startup_pairs(self, pairs):
-        """Appends to self.games and self.bares; a pair with a failed run is left out."""
+    def alternating_pairs(self, pairs, game, other, what):
+        """Runs game(number) and other(number) pair after pair, the order alternating from
+        pair to pair; returns both lists of figures. A pair with a failed run is left out."""
+        games, others = [], []
         for number in range(pairs):
-            order = ("game", "bare") if number % 2 == 0 else ("bare", "game")
+            order = (game, other) if number % 2 == 0 else (other, game)
             try:
-                runs = {which: self.game_startup(number) if which == "game" else self.bare_startup(number)
-                        for which in order}
+                runs = {run: run(number) for run in order}
             except Failed as failure:
-                self.notes.append(f"Pair {number + 1} left out: {failure}.")
+                self.notes.append(f"{what} {number + 1} left out: {failure}.")
                 continue
-            self.games.append(runs["game"])
-            self.bares.append(runs["bare"])
-            print(f"pair {number + 1}/{pairs}: game {runs['game']['map_ms']:.0f} ms, "
-                  f"bare {runs['bare']['map_ms']:.0f} ms to the first window", file=sys.stderr)
+            games.append(runs[game])
+            others.append(runs[other])
+            print(f"{what} {number + 1}/{pairs}: game {runs[game]['map_ms']:.0f} ms, "
+                  f"other {runs[other]['map_ms']:.0f} ms to the first window", file=sys.stderr)
+        return games, others
+
+    def startup_pairs(self, pairs):
+        self.games, self.bares = self.alternating_pairs(pairs, self.game_startup, self.bare_startup, "Pair")
 
     def first_window(self, argv, title, folder):
         program = Launched(self.first_map, argv, self.fresh_folder(folder), self.env)
@@ -313,17 +275,10 @@ class Bench:
             program.stop()
 
     def text_pairs(self, pairs):
-        """The game's first window beside bench/text_window's, alternating as above."""
-        for number in range(pairs):
-            order = ("game", "text") if number % 2 == 0 else ("text", "game")
-            try:
-                runs = {which: self.first_window([self.game], SELECTION, f"text-game-{number}") if which == "game"
-                        else self.first_window([self.text], TEXT, f"text-{number}") for which in order}
-            except Failed as failure:
-                self.notes.append(f"Text-window pair {number + 1} left out: {failure}.")
-                continue
-            self.text_games.append(runs["game"])
-            self.texts.append(runs["text"])
+        """The game's first window beside bench/text_window's."""
+        self.text_games, self.texts = self.alternating_pairs(
+            pairs, lambda number: self.first_window([self.game], SELECTION, f"text-game-{number}"),
+            lambda number: self.first_window([self.text], TEXT, f"text-{number}"), "Text-window pair")
 
     # 2. The long session.
     def set_long_game(self, main):
@@ -348,11 +303,11 @@ class Bench:
 
     def end_game(self, main, timeout):
         """Closes the result box; closes the high-score window if the game opened one."""
-        result = wait_window(MAIN, timeout=timeout, besides=(main,))
+        result = wait_window(MAIN, timeout, besides=(main,))
         key(result, "Return")
         wait_for("the result box to close", lambda: windows_named(MAIN) == [main], 5.0)
         try:
-            window = wait_window(HIGH_SCORES, timeout=1.0)
+            window = wait_window(HIGH_SCORES, 1.0)
         except Failed:
             return 0
         self.close_high_scores(window)
@@ -383,7 +338,7 @@ class Bench:
             # The long game, memory every second. The pointer rests on the play field, as a
             # player's does, and always at the same spot: the target jumping under it costs
             # the cursor change and the enter and leave events.
-            run("xdotool", "mousemove", "--window", main, "220", "180")
+            xdotool("mousemove", "--window", main, 220, 180)
             key(main, "Escape")
             started = time.monotonic()
             rss = []
@@ -572,7 +527,7 @@ def platform_text():
     if os.path.exists("/etc/debian_version"):
         with open("/etc/debian_version") as version:
             debian = "Debian " + version.read().strip() + ", "
-    qt = run("pkg-config", "--modversion", "Qt6Core").strip()
+    qt = subprocess.run(["pkg-config", "--modversion", "Qt6Core"], capture_output=True, text=True).stdout.strip()
     return (f"{model}, {os.cpu_count()} CPUs (nproc {len(os.sched_getaffinity(0))}), {debian}"
             f"Linux {platform.release()}, Qt {qt}")
 

@@ -24,7 +24,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_driver import HIGH_SCORE_TITLE, SELECTION_TITLE, Program, TestFailure, XServer  # noqa: E402
+from program_driver import HIGH_SCORE_TITLE, SELECTION_TITLE, TIME_SCALE, Program, TestFailure, XServer  # noqa: E402
 from records import RECORD, int16, record, score_of, score_record, user_record  # noqa: E402
 
 NOBODY = 65534
@@ -421,7 +421,7 @@ def main():
         return 2
     program, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     wanted = sys.argv[3:]
-    scale = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
+    scale = TIME_SCALE
     failures = 0
     with tempfile.TemporaryDirectory(prefix="mogpon-bad-input-") as work, XServer():
         os.chmod(work, 0o755)

@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_driver import HIGH_SCORE_TITLE, Program, TestFailure, XServer  # noqa: E402
+from program_driver import HIGH_SCORE_TITLE, TIME_SCALE, Program, TestFailure, XServer  # noqa: E402
 from records import RECORD, int16, record, score_record, user_record  # noqa: E402
 
 FLUSHES = 10
@@ -104,7 +104,7 @@ def main():
         print(__doc__)
         return 2
     program_path, library = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    scale = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
+    scale = TIME_SCALE
     failures = 0
     with tempfile.TemporaryDirectory(prefix="mogpon-crash-") as work, XServer():
         for killed_at in range(1, FLUSHES + 1):

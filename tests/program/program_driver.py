@@ -19,6 +19,9 @@ HIGH_SCORE_TITLE = "優秀救出（叩き）者"
 # tests/CMakeLists.txt, never the program's own status 1).
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 
+# Sanitizer builds run slower; every wait stretches by this factor.
+TIME_SCALE = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
+
 
 class TestFailure(Exception):
     pass
@@ -45,6 +48,45 @@ def visible_windows():
 
 def _title_is(title, name):
     return title == name
+
+
+def windows_named(title):
+    """Visible windows whose title is exactly title."""
+    found = xdotool("search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
+    return [window for window in found.split() if window]
+
+
+def wait_for(what, condition, seconds, scale=TIME_SCALE):
+    """Polls condition() until it returns something, and returns that."""
+    deadline = time.monotonic() + seconds * scale
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise TestFailure(f"timed out waiting for {what}")
+
+
+def wait_window(title, seconds=15.0, besides=(), scale=TIME_SCALE):
+    """The first visible window titled exactly title, other than those in besides."""
+    return wait_for(f'the window "{title}"',
+                    lambda: [w for w in windows_named(title) if w not in besides], seconds, scale)[0]
+
+
+def wait_gone(title, seconds=5.0, scale=TIME_SCALE):
+    wait_for(f'"{title}" to close', lambda: not windows_named(title), seconds, scale)
+
+
+def click(window, x, y, repeat=1, button=1):
+    xdotool("mousemove", "--window", window, x, y, "click", "--repeat", repeat, "--delay", 80, button,
+            check=False)
+
+
+def key(window, *keys, window_manager=True):
+    """Types keys into window, activated through the window manager, or without one given
+    the focus directly."""
+    xdotool("windowactivate" if window_manager else "windowfocus", "--sync", window, check=False)
+    xdotool("key", "--delay", 60, *keys, check=False)
 
 
 class XServer:
@@ -218,11 +260,10 @@ class Program:
     # --- the player's actions ------------------------------------------------------------
 
     def key(self, window, *keys):
-        xdotool("windowfocus", "--sync", window, check=False)
-        xdotool("key", *keys, check=False)
+        key(window, *keys, window_manager=False)
 
     def click(self, window, x, y, count=1):
-        xdotool("mousemove", "--window", window, x, y, "click", "--repeat", count, "--delay", 80, 1, check=False)
+        click(window, x, y, repeat=count)
 
     def dismiss_message(self, box):
         self.key(box, "Return")

@@ -18,7 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from program_driver import XServer  # noqa: E402
+from program_driver import TestFailure, XServer, click, key, wait_for, wait_gone, xdotool  # noqa: E402
+import program_driver  # noqa: E402
 
 SELECTION = "モグポンの世界へようこそ"
 NAME_INPUT = "ユーザー名入力"
@@ -28,61 +29,23 @@ HIGH_SCORES = "優秀救出（叩き）者"
 
 IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
 IDLE_SPAN = 2.0
-# Sanitizer builds run slower; every wait stretches by this factor.
-TIME_SCALE = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
 
 
-class Failed(Exception):
-    pass
-
-
-def run(*args):
-    return subprocess.run(args, capture_output=True, text=True).stdout
-
-
-def windows_named(title):
-    """Visible windows whose title is exactly title."""
-    out = run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$")
-    return [w for w in out.split() if w]
-
-
-def wait_for(what, condition, timeout):
-    deadline = time.monotonic() + timeout * TIME_SCALE
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise Failed(f"timed out waiting for {what}")
-
-
-def wait_window(title, timeout=15.0, besides=()):
-    found = wait_for(f'the window "{title}"',
-                     lambda: [w for w in windows_named(title) if w not in besides], timeout)
-    window = found[0]
+def wait_window(title, seconds=15.0, besides=()):
+    window = program_driver.wait_window(title, seconds, besides)
     check_title(window, title)
     return window
 
 
 def check_title(window, caption):
     """The title a window manager shows is exactly the caption, nothing appended."""
-    out = run("xprop", "-id", window, "_NET_WM_NAME")
+    out = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, text=True).stdout
     prefix = "_NET_WM_NAME(UTF8_STRING) = "
     if not out.startswith(prefix):
-        raise Failed(f"window {window} has no _NET_WM_NAME: {out!r}")
+        raise TestFailure(f"window {window} has no _NET_WM_NAME: {out!r}")
     title = out[len(prefix):].strip()
     if title != f'"{caption}"':
-        raise Failed(f"title {title} instead of \"{caption}\"")
-
-
-def click(window, x, y, repeat=1):
-    run("xdotool", "mousemove", "--window", window, str(x), str(y),
-        "click", "--repeat", str(repeat), "--delay", "80", "1")
-
-
-def key(window, *keys):
-    run("xdotool", "windowactivate", "--sync", window)
-    run("xdotool", "key", "--delay", "60", *keys)
+        raise TestFailure(f"title {title} instead of \"{caption}\"")
 
 
 def cpu_seconds(pid):
@@ -98,7 +61,7 @@ def check_idle(pid, when):
     share = (cpu_seconds(pid) - before) / IDLE_SPAN
     print(f"CPU {when}: {share:.1%} of one core over {IDLE_SPAN:.0f} s")
     if share >= IDLE_CPU_LIMIT:
-        raise Failed(f"the program is busy {when}: {share:.0%} of one core")
+        raise TestFailure(f"the program is busy {when}: {share:.0%} of one core")
 
 
 def play_one_game(main, pid, number):
@@ -106,12 +69,12 @@ def play_one_game(main, pid, number):
     time.sleep(1.0)
     click(main, 40, 330)  # a miss on the bare field
     start = time.monotonic()
-    result = wait_window(MAIN, timeout=20.0, besides=(main,))
+    result = wait_window(MAIN, 20.0, besides=(main,))
     print(f"game {number} ended by time-up after {time.monotonic() - start + 1:.1f} s")
     key(result, "Return")
     high_scores = wait_window(HIGH_SCORES)  # a fresh table takes every game
     key(high_scores, "alt+F4")
-    wait_for("the high-score window to close", lambda: not windows_named(HIGH_SCORES), 5.0)
+    wait_gone(HIGH_SCORES)
     time.sleep(0.5)
     check_idle(pid, f"after game {number}")
 
@@ -141,18 +104,18 @@ def play(program):
         check_idle(game.pid, "at the selection window")
         click(selection, 352, 124)  # 作成
         name_input = wait_window(NAME_INPUT)
-        run("xdotool", "type", "--delay", "50", "Taro")
+        xdotool("type", "--delay", 50, "Taro")
         key(name_input, "Return")
-        wait_for("the name box to close", lambda: not windows_named(NAME_INPUT), 5.0)
+        wait_gone(NAME_INPUT)
         click(selection, 60, 60, repeat=2)  # double-click the first slot
         main_window = wait_window(MAIN)
-        wait_for("the selection window to close", lambda: not windows_named(SELECTION), 5.0)
+        wait_gone(SELECTION)
 
         key(main_window, "alt+o", "e")  # ｵﾌﾟｼｮﾝ → 動作
         settings = wait_window(SETTINGS)
         click(settings, 37, 52, repeat=25)  # the time bar's left arrow: 30 s down to 10 s
         click(settings, 328, 124)  # OK
-        wait_for("the settings dialog to close", lambda: not windows_named(SETTINGS), 5.0)
+        wait_gone(SETTINGS)
 
         play_one_game(main_window, game.pid, 1)
         play_one_game(main_window, game.pid, 2)
@@ -160,21 +123,21 @@ def play(program):
         with open(os.path.join(folder, "User.Dat"), "rb") as users:
             slot = users.read()[:128]
         if slot[:20] != b"Taro" + b" " * 16 or int.from_bytes(slot[20:22], "little") != 2:
-            raise Failed(f"User.Dat slot 1 does not show Taro with two games: {slot[:30]!r}")
+            raise TestFailure(f"User.Dat slot 1 does not show Taro with two games: {slot[:30]!r}")
         if os.path.getsize(os.path.join(folder, "Hscore.DAT")) != 1280:
-            raise Failed("Hscore.DAT is not a full table of ten records")
+            raise TestFailure("Hscore.DAT is not a full table of ten records")
 
         key(main_window, "alt+F4")
         status = game.wait(timeout=10)
         if status != 0:
-            raise Failed(f"the program ended with status {status}")
+            raise TestFailure(f"the program ended with status {status}")
         output.seek(0)
         said = output.read().decode(errors="replace")
         if said:
-            raise Failed(f"the program wrote to the terminal:\n{said}")
+            raise TestFailure(f"the program wrote to the terminal:\n{said}")
         print("two games played; titles exact; idle between games")
         return 0
-    except (Failed, subprocess.TimeoutExpired) as failure:
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
         subprocess.run(["import", "-window", "root", os.path.join(folder, "failure.png")])
         print(f"FAILED: {failure} (screen: {folder}/failure.png)")
         return 1

@@ -4,13 +4,13 @@
 
 #include <system_error>
 
+#include "data/file_lookup.h"
+
 namespace mogpon {
 
 std::vector<std::filesystem::path> SoundModulePlaces() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const auto folder = program.parent_path();
+  const auto folder = ProgramFolder();
+  if (folder.empty()) return {};
   return {folder / kSoundModuleFile, folder / MOGPON_SOUND_MODULE_DIR / kSoundModuleFile};
 }
 

@@ -532,6 +532,38 @@ def platform_text():
             f"Linux {platform.release()}, Qt {qt}")
 
 
+def release_name():
+    fields = {}
+    try:
+        with open("/etc/os-release") as release:
+            for line in release:
+                key, _, value = line.strip().partition("=")
+                fields[key] = value.strip('"')
+    except OSError:
+        pass
+    return f"{fields.get('NAME', 'Linux').split()[0]} {fields.get('VERSION_ID', '')}".strip()
+
+
+def write_into_document(path, text):
+    """Replaces this release's table in the document, or adds a section for it at the end
+    of the tables."""
+    release = release_name()
+    begin, end = f"<!-- bench: {release} -->", f"<!-- end bench: {release} -->"
+    with open(path) as document:
+        content = document.read()
+    block = f"{begin}\n{text}\n{end}"
+    if begin in content and end in content:
+        start = content.index(begin)
+        content = content[:start] + block + content[content.index(end) + len(end):]
+    else:
+        last = content.rfind("<!-- end bench: ")
+        at = content.index("-->", last) + 3 if last >= 0 else len(content)
+        content = content[:at] + f"\n\n## {release}\n\n{block}" + content[at:]
+    with open(path, "w") as document:
+        document.write(content)
+    print(f"table written into {path} ({release})", file=sys.stderr)
+
+
 def load_text():
     return "/".join(f"{x:.2f}" for x in os.getloadavg())
 
@@ -544,6 +576,7 @@ def main():
     parser.add_argument("--no-audio", action="store_true", help="leave out the sound figures")
     parser.add_argument("--game", help="another build of the game to measure (same assets)")
     parser.add_argument("--out")
+    parser.add_argument("--doc", help="write the table into this document's block for this release")
     args = parser.parse_args()
     bench = Bench(args.build)
     bench.short_games = args.short_games
@@ -575,6 +608,8 @@ def main():
     if args.out:
         with open(args.out, "w") as out:
             out.write(text + "\n")
+    if args.doc:
+        write_into_document(args.doc, text)
     if bench.notes:
         print(f"(files of the failed steps kept in {bench.work})", file=sys.stderr)
     else:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <iconv.h>
 
@@ -135,6 +136,14 @@ FixedText20 GetName(const RecordFile::Record& record) {
   return DecodeName(bytes);
 }
 
+// The character starting at chars[i] and how many UTF-16 units it takes.
+std::pair<char32_t, std::size_t> CharacterAt(std::u16string_view chars, std::size_t i) {
+  if (IsHighSurrogate(chars[i]) && i + 1 < chars.size() && IsLowSurrogate(chars[i + 1]))
+    return {0x10000 + ((static_cast<char32_t>(chars[i]) - 0xD800) << 10) + (static_cast<char32_t>(chars[i + 1]) - 0xDC00),
+            2};
+  return {chars[i], 1};
+}
+
 }  // namespace
 
 NameBytes EncodeName(const FixedText20& name) {
@@ -143,12 +152,7 @@ NameBytes EncodeName(const FixedText20& name) {
   const std::u16string& chars = name.Chars();
   std::size_t used = 0;
   for (std::size_t i = 0; i < chars.size();) {
-    char32_t c = chars[i];
-    std::size_t units = 1;
-    if (IsHighSurrogate(chars[i]) && i + 1 < chars.size() && IsLowSurrogate(chars[i + 1])) {
-      c = 0x10000 + ((static_cast<char32_t>(chars[i]) - 0xD800) << 10) + (static_cast<char32_t>(chars[i + 1]) - 0xDC00);
-      units = 2;
-    }
+    const auto [c, units] = CharacterAt(chars, i);
     std::uint8_t encoded[8];
     const std::size_t length = EncodeCharacter(c, encoded);
     // A character that does not fit whole is left out; its place stays a space, so the
@@ -185,6 +189,25 @@ FixedText20 DecodeName(const NameBytes& bytes) {
     i += 1;
   }
   return FixedText20::From(chars);
+}
+
+NameFit FitName(std::u16string_view text) {
+  NameFit fit;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, units] = CharacterAt(text, i);
+    std::uint8_t encoded[8];
+    const std::size_t length = EncodeCharacter(c, encoded);
+    std::u16string back;
+    const bool known = !(length == 1 && encoded[0] == '?' && c != U'?') && DecodeCharacter(encoded, length, back);
+    if (!known) {
+      fit.missing = c;
+      return fit;
+    }
+    fit.kept += back;
+    fit.bytes += length;
+    i += units;
+  }
+  return fit;
 }
 
 RecordFile::Record EncodeUserRecord(const UserRecord& user) {

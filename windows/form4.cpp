@@ -78,8 +78,8 @@ void Form4::List1_Click() {
 }
 
 void Form4::Command1_Click() {
-  UserName = program_.services().dialogs.InputBox(this, QStringLiteral("ユーザー名を入れてください｡"),
-                                                  QStringLiteral("ユーザー名入力"));
+  UserName = program_.services().dialogs.InputName(this, QStringLiteral("ユーザー名を入れてください｡"),
+                                                   QStringLiteral("ユーザー名入力"));
   if (UserName.isEmpty()) return;
   program_.Roster().NameSlot(UserName.toStdU16String());
   FillList();

@@ -3,13 +3,14 @@
 #include <QColorDialog>
 #include <QDateTime>
 #include <QIcon>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
 
+#include "windows/name_box.h"
 #include "windows/tick_trace.h"
 
 namespace mogpon {
@@ -23,10 +24,9 @@ void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString
   box.exec();
 }
 
-QString QtDialogs::InputBox(QWidget* parent, const QString& prompt, const QString& title) {
-  bool accepted = false;
-  const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &accepted);
-  return accepted ? text : QString();
+QString QtDialogs::InputName(QWidget* parent, const QString& prompt, const QString& title) {
+  NameBox box(parent, prompt, title);
+  return box.exec() == QDialog::Accepted ? box.Edit()->text() : QString();
 }
 
 std::optional<QColor> QtDialogs::PickColour(QWidget* parent, const QColor& current) {

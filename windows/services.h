@@ -28,8 +28,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // A modal message box with an OK button.
   virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
-  // A modal input box; the typed text, or empty text when cancelled.
-  virtual QString InputBox(QWidget* parent, const QString& prompt, const QString& title) = 0;
+  // A modal input box for a player's name, which takes only what a name field keeps
+  // (NameValidator); the typed name, or empty text when cancelled.
+  virtual QString InputName(QWidget* parent, const QString& prompt, const QString& title) = 0;
   // The colour picker, opened on the current colour; nothing when cancelled.
   virtual std::optional<QColor> PickColour(QWidget* parent, const QColor& current) = 0;
 };
@@ -70,7 +71,7 @@ struct Services {
 class QtDialogs : public Dialogs {
  public:
   void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
-  QString InputBox(QWidget* parent, const QString& prompt, const QString& title) override;
+  QString InputName(QWidget* parent, const QString& prompt, const QString& title) override;
   std::optional<QColor> PickColour(QWidget* parent, const QColor& current) override;
 };
 

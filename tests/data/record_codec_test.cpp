@@ -2,6 +2,7 @@
 // read back as a name without a crash.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "data/record_codec.h"
@@ -94,6 +95,50 @@ TEST(RecordCodec, AnyBytesDecodeToTwentyCharacters) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeName(NameFromHex(c.hex)).Chars(), c.text) << c.hex;
+  }
+}
+
+// A name that fits comes back from the field exactly as kept; one that does not says why.
+TEST(RecordCodec, NameFitTellsWhatTheFieldGivesBack) {
+  const struct {
+    std::u16string text;
+    std::u16string kept;  // what the field gives back, up to a missing character
+    std::size_t bytes;
+    std::optional<char32_t> missing;
+    bool fits;
+  } cases[] = {
+      {u"", u"", 0, {}, true},
+      {u"Taro", u"Taro", 4, {}, true},
+      {u"ABCDEFGHIJKLMNOPQRST", u"ABCDEFGHIJKLMNOPQRST", 20, {}, true},
+      {u"ABCDEFGHIJKLMNOPQRSTU", u"ABCDEFGHIJKLMNOPQRSTU", 21, {}, false},
+      {u"すーぱーもぐらたたき", u"すーぱーもぐらたたき", 20, {}, true},
+      {u"すーぱーもぐらたたきの", u"すーぱーもぐらたたきの", 22, {}, false},
+      {u"ｽｰﾊﾟｰﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏ", u"ｽｰﾊﾟｰﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏ", 20, {}, true},
+      // A double-byte character over byte 20.
+      {u"ABCDEFGHIJKLMNOPQRSあ", u"ABCDEFGHIJKLMNOPQRSあ", 21, {}, false},
+      {u"ABCDEFGHIJKLMNOPQRあ", u"ABCDEFGHIJKLMNOPQRあ", 20, {}, true},
+      // Characters the code page lacks: the first is named.
+      {u"José Zoë", u"Jos", 3, U'é', false},
+      {u"𠮷野家", u"", 0, U'\U00020BB7', false},
+      {u"€", u"", 0, U'€', false},
+      {std::u16string(1, u'\xD800'), u"", 0, U'\xD800', false},
+      {u"?", u"?", 1, {}, true},
+      // Kept as a look-alike: the wave dash and the minus sign as their full-width forms,
+      // the yen sign as the backslash that shares its byte.
+      {u"〜−¥", u"～－\\", 5, {}, true},
+      {u"①髙﨑", u"①髙﨑", 6, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
+    const NameFit fit = FitName(c.text);
+    EXPECT_EQ(fit.kept, c.kept);
+    EXPECT_EQ(fit.bytes, c.bytes);
+    EXPECT_EQ(fit.missing, c.missing);
+    EXPECT_EQ(fit.Fits(), c.fits);
+    // What fits is stored whole and reads back as kept, padded to 20 characters.
+    if (fit.Fits()) {
+      EXPECT_EQ(DecodeName(EncodeName(FixedText20::From(fit.kept))).Chars(), Padded(fit.kept));
+    }
   }
 }
 

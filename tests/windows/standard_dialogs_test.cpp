@@ -20,7 +20,7 @@
 namespace mogpon {
 namespace {
 
-TEST(StandardDialogs, ColourPickerAndInputBoxSpeakJapanese) {
+TEST(StandardDialogs, ColourPickerAndNameBoxSpeakJapanese) {
   QtDialogs dialogs;
   const struct {
     const char* dialog;
@@ -29,7 +29,7 @@ TEST(StandardDialogs, ColourPickerAndInputBoxSpeakJapanese) {
   } cases[] = {
       {"colour picker", [&] { EXPECT_EQ(dialogs.PickColour(nullptr, Qt::red), std::nullopt); },
        {"色を選択", "基本カラー(&B)", "OK", "キャンセル"}},
-      {"input box", [&] { EXPECT_EQ(dialogs.InputBox(nullptr, "ユーザー名を入れてください｡", "ユーザー名入力"), ""); },
+      {"name box", [&] { EXPECT_EQ(dialogs.InputName(nullptr, "ユーザー名を入れてください｡", "ユーザー名入力"), ""); },
        {"ユーザー名入力", "OK", "キャンセル"}},
   };
   for (const auto& c : cases) {

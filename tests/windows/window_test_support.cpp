@@ -7,6 +7,7 @@
 #include <random>
 
 #include "windows/form4.h"
+#include "windows/name_box.h"
 #include "windows/toolkit.h"
 
 namespace mogpon::testing {
@@ -64,6 +65,22 @@ void RecordingSound::Player::Raise(int code) {
         if (const auto done = player->Done) done(code);  // a copy: the handler may end the player
       },
       Qt::QueuedConnection);
+}
+
+QString ScriptedDialogs::InputName(QWidget*, const QString& prompt, const QString& title) {
+  lastPrompt = prompt;
+  lastTitle = title;
+  if (inputs.empty()) return {};
+  const QString answer = inputs.front();
+  inputs.pop_front();
+  NameValidator validator;
+  QString typed;
+  for (const char32_t c : answer.toUcs4()) {
+    QString next = typed + QString::fromUcs4(&c, 1);
+    int position = static_cast<int>(next.size());
+    if (validator.validate(next, position) == QValidator::Acceptable) typed = next;
+  }
+  return typed;
 }
 
 RecordingSound::Player* RecordingSound::Find(const std::string& name) const {

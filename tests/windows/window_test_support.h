@@ -68,8 +68,10 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
   void Clear() { log.clear(); }
 };
 
-// Message boxes are recorded and answered at once; input boxes take scripted answers;
-// while a message box is "open", onMessage runs (to deliver ticks into it, say).
+// Message boxes are recorded and answered at once; name boxes take scripted answers,
+// typed a character at a time through the name box's own validator, so the name is what
+// the real box would have kept; while a message box is "open", onMessage runs (to deliver
+// ticks into it, say).
 class ScriptedDialogs : public Dialogs {
  public:
   std::vector<QString> messages;
@@ -82,14 +84,7 @@ class ScriptedDialogs : public Dialogs {
     messages.push_back(text);
     if (onMessage) onMessage();
   }
-  QString InputBox(QWidget*, const QString& prompt, const QString& title) override {
-    lastPrompt = prompt;
-    lastTitle = title;
-    if (inputs.empty()) return {};
-    QString answer = inputs.front();
-    inputs.pop_front();
-    return answer;
-  }
+  QString InputName(QWidget*, const QString& prompt, const QString& title) override;
   std::optional<QColor> PickColour(QWidget*, const QColor&) override {
     if (colours.empty()) return std::nullopt;
     auto answer = colours.front();

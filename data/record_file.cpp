@@ -32,7 +32,7 @@ std::string MessageOf(const std::filesystem::path& file, DataFileError::Operatio
 }
 
 DataFileError SystemError(const std::filesystem::path& file, DataFileError::Operation operation, int error) {
-  return DataFileError(file, operation, std::strerror(error));
+  return DataFileError(file, operation, std::strerror(error), error);
 }
 
 off_t OffsetOf(const std::filesystem::path& file, int n, DataFileError::Operation operation) {
@@ -69,11 +69,12 @@ bool SyncData(int fd) {
 
 }  // namespace
 
-DataFileError::DataFileError(std::filesystem::path file, Operation operation, std::string reason)
+DataFileError::DataFileError(std::filesystem::path file, Operation operation, std::string reason, int systemError)
     : std::runtime_error(MessageOf(file, operation, reason)),
       file_(std::move(file)),
       operation_(operation),
-      reason_(std::move(reason)) {}
+      reason_(std::move(reason)),
+      systemError_(systemError) {}
 
 RecordFile RecordFile::Open(const std::filesystem::path& folder, std::string_view name) {
   // The path is kept absolute, so that a message about the file says which folder it is in.

@@ -22,17 +22,21 @@ class DataFileError : public std::runtime_error {
  public:
   enum class Operation { Open, Lock, Read, Write };
 
-  DataFileError(std::filesystem::path file, Operation operation, std::string reason);
+  DataFileError(std::filesystem::path file, Operation operation, std::string reason, int systemError = 0);
 
   const std::filesystem::path& file() const { return file_; }
   Operation operation() const { return operation_; }
   // The system's reason ("Permission denied"), or for Lock the name of the situation.
   const std::string& reason() const { return reason_; }
+  // The system's error number (EACCES), 0 when the reason is the program's own (a lock
+  // held by another game, a folder in the file's place), so windows can word it.
+  int systemError() const { return systemError_; }
 
  private:
   std::filesystem::path file_;
   Operation operation_;
   std::string reason_;
+  int systemError_;
 };
 
 class RecordFile {

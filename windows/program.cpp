@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cerrno>
+
 #include "data/file_lookup.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
@@ -92,29 +94,60 @@ void GameProgram::FailOnException(const std::exception& error) {
   else Fail(UnexpectedErrorText(error));
 }
 
+namespace {
+
+// Why a data file failed, in the player's words.
+QString ReasonText(const DataFileError& error) {
+  switch (error.systemError()) {
+    case 0:
+      return error.operation() == DataFileError::Operation::Open
+                 ? QStringLiteral("その名前で、ファイルではないもの（フォルダーなど）が置かれています。")
+                 : QStringLiteral("ファイルの中の読み書きする位置が正しくありません。");
+    case EACCES:
+    case EPERM: return QStringLiteral("この場所のファイルを読み書きする権限がありません。");
+    case EROFS: return QStringLiteral("書き込みのできない場所にあります。");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("ディスクの空きが足りません。");
+    case EFBIG: return QStringLiteral("ファイルの大きさが上限を超えます。");
+    case EIO: return QStringLiteral("ディスクの読み書き中にエラーが起きました。");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("フォルダーが見つかりません。");
+    case EISDIR: return QStringLiteral("その名前のフォルダーがあります。");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているファイルが多すぎます。");
+    case ENAMETOOLONG: return QStringLiteral("フォルダーの名前が長すぎます。");
+    case ELOOP: return QStringLiteral("シンボリックリンクが循環しています。");
+    case ENOLCK: return QStringLiteral("ファイルをロックできません。");
+    default: return QStringLiteral("システムのエラーです（エラー番号 %1）。").arg(error.systemError());
+  }
+}
+
+}  // namespace
+
 QString DataErrorText(const DataFileError& error) {
   const QString file = QString::fromStdString(error.file().filename().string());
-  const QString reason = QString::fromStdString(error.reason());
+  const QString path = QString::fromStdString(error.file().string());
   switch (error.operation()) {
     case DataFileError::Operation::Lock:
-      return QStringLiteral("「%1」は、ほかに起動中のモグポン２が使っています。\n"
-                            "そちらを終了してから、もう一度起動してください。\n(%2: in use by another running game)")
-          .arg(file, QString::fromStdString(error.file().string()));
+      if (error.systemError() == 0)
+        return QStringLiteral("「%1」は、ほかに起動中のモグポン２が使っています。\n"
+                              "そちらを終了してから、もう一度起動してください。\n（%2）")
+            .arg(file, path);
+      return QStringLiteral("データファイル「%1」をロックできません。\n%2\n（%3）").arg(file, ReasonText(error), path);
     case DataFileError::Operation::Open:
-      return QStringLiteral("データファイル「%1」を開けません。\n(%2: %3)")
-          .arg(file, QString::fromStdString(error.file().string()), reason);
+      return QStringLiteral("データファイル「%1」を開けません。\n%2\n（%3）").arg(file, ReasonText(error), path);
     case DataFileError::Operation::Read:
-      return QStringLiteral("データファイル「%1」を読み込めません。\n(%2: %3)")
-          .arg(file, QString::fromStdString(error.file().string()), reason);
+      return QStringLiteral("データファイル「%1」を読み込めません。\n%2\n（%3）").arg(file, ReasonText(error), path);
     case DataFileError::Operation::Write:
-      return QStringLiteral("データファイル「%1」に書き込めません。\n(%2: %3)")
-          .arg(file, QString::fromStdString(error.file().string()), reason);
+      return QStringLiteral("データファイル「%1」に書き込めません。\n%2\n（%3）").arg(file, ReasonText(error), path);
   }
-  return QString::fromUtf8(error.what());
+  return QStringLiteral("データファイル「%1」を使えません。\n（%2）").arg(file, path);
 }
 
 QString UnexpectedErrorText(const std::exception& error) {
-  return QStringLiteral("エラーが起きたため、モグポン２を終了します。\n(%1)").arg(QString::fromUtf8(error.what()));
+  // What the exception says is kept for whoever looks into it; it may be in English.
+  return QStringLiteral("エラーが起きたため、モグポン２を終了します。\n（詳しい内容: %1）")
+      .arg(QString::fromUtf8(error.what()));
 }
 
 namespace {
@@ -129,15 +162,12 @@ QString AbsoluteText(const std::filesystem::path& path) {
 
 QString PictureErrorText(const std::vector<std::filesystem::path>& folders, const std::string& fileName) {
   const QString name = QString::fromStdString(fileName);
-  QString detail;
-  if (const auto found = FindInFolders(folders, fileName)) {
-    detail = AbsoluteText(*found) + QStringLiteral(": not a picture that can be read");
-  } else {
-    QStringList searched;
-    for (const auto& folder : folders) searched << AbsoluteText(folder);
-    detail = QStringLiteral("not found in ") + searched.join(QStringLiteral(", "));
-  }
-  return QStringLiteral("画像ファイル「%1」を読み込めません。\n(%2)").arg(name, detail);
+  if (const auto found = FindInFolders(folders, fileName))
+    return QStringLiteral("画像ファイル「%1」を読み込めません。\n画像として読めるファイルではありません。\n（%2）")
+        .arg(name, AbsoluteText(*found));
+  QStringList searched;
+  for (const auto& folder : folders) searched << AbsoluteText(folder);
+  return QStringLiteral("画像ファイル「%1」が見つかりません。\n探したフォルダー:\n%2").arg(name, searched.join(u'\n'));
 }
 
 }  // namespace mogpon

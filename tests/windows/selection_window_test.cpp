@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "windows/form1.h"
@@ -74,8 +79,9 @@ TEST(SelectionWindow, SecondCopyInTheSameFolderEndsWithAClearMessage) {
   EXPECT_FALSE(second.Start());
   EXPECT_TRUE(second.failed());
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_TRUE(dialogs.messages[0].contains("User.Dat"));
-  EXPECT_TRUE(dialogs.messages[0].contains("in use by another running game"));
+  EXPECT_EQ(dialogs.messages[0], QStringLiteral("「User.Dat」は、ほかに起動中のモグポン２が使っています。\n"
+                                               "そちらを終了してから、もう一度起動してください。\n（%1）")
+                                    .arg(QString::fromStdString(first.DataFile("User.Dat").string())));
   EXPECT_EQ(dialogs.lastTitle, "モグポン２");
   EXPECT_EQ(first.Bytes("User.Dat"), usersBefore);
 }
@@ -96,11 +102,36 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
     program.SelectionWindow()->List1_DblClick();
     EXPECT_TRUE(program.failed());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].contains("DECO1.BMP"));
-    EXPECT_TRUE(dialogs.messages[0].contains("not found in " + QString::fromStdString(folder.string())))
-        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(dialogs.messages[0], "画像ファイル「DECO1.BMP」が見つかりません。\n探したフォルダー:\n" +
+                                       QString::fromStdString(folder.string()));
   }
   std::filesystem::remove_all(folder);
+}
+
+// Every message that ends the program is in Japanese; only the names of files and folders,
+// and what an unexpected error says of itself, are as they are.
+TEST(ErrorMessages, AreJapanese) {
+  const std::filesystem::path file = "/home/player/games/mogpon/User.Dat";
+  std::vector<QString> texts;
+  for (const auto operation : {DataFileError::Operation::Open, DataFileError::Operation::Lock,
+                               DataFileError::Operation::Read, DataFileError::Operation::Write}) {
+    for (const int code : {0, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EFBIG, EIO, ENOENT, EISDIR, EMFILE, ELOOP, 9999})
+      texts.push_back(DataErrorText(DataFileError(file, operation, std::strerror(code), code)));
+  }
+  const std::vector<std::filesystem::path> folders = {"/home/player/games/mogpon", MOGPON_TEST_ASSET_DIR};
+  texts.push_back(PictureErrorText(folders, "DECO1.BMP"));                 // found, not a picture
+  texts.push_back(PictureErrorText({"/home/player/games/mogpon"}, "DECO1.BMP"));  // not found
+  texts.push_back(UnexpectedErrorText(std::runtime_error("")));
+  for (const QString& text : texts) {
+    QString words = text;
+    for (const QString& name : {QString::fromStdString(file.string()),
+                                QString::fromStdString(std::filesystem::absolute(MOGPON_TEST_ASSET_DIR)
+                                                           .lexically_normal().string()),
+                                QStringLiteral("/home/player/games/mogpon"), QStringLiteral("User.Dat"),
+                                QStringLiteral("DECO1.BMP"), QStringLiteral("deco1.bmp")})
+      words.remove(name);
+    EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]"))) << text.toStdString();
+  }
 }
 
 TEST(SettingsDialog, ShowsTheSettingsAndAcceptingKeepsTheStartButtonRules) {

@@ -41,6 +41,12 @@ double TimeOfDayOf(int hour, int minute, int second) {
   return static_cast<double>(hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
+bool IsDayCountInRange(double dayCount) {
+  static const double kFirst = DayCountOf(100, 1, 1);
+  static const double kAfterLast = DayCountOf(10000, 1, 1);
+  return dayCount >= kFirst && dayCount < kAfterLast;  // false for NaN too
+}
+
 LocalDateTime LocalDateTimeOf(double dayCount) {
   LocalDateTime result;
   if (!std::isfinite(dayCount) || std::fabs(dayCount) > 3e6) return result;

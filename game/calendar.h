@@ -27,6 +27,10 @@ double TimeOfDayOf(int hour, int minute, int second);
 // The calendar day and time of day of a day count; the time is rounded to the second.
 LocalDateTime LocalDateTimeOf(double dayCount);
 
+// Whether a day count is a date of the years 100 to 9999, the span the files' date type
+// holds; anything else (not a number, too far away) is no date.
+bool IsDayCountInRange(double dayCount);
+
 // The local date and time of day, for stamping high-score entries.
 class Clock {
  public:

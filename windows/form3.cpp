@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTime>
 
 #include "audio/sound_system.h"
@@ -77,8 +78,10 @@ void Form3::ShowScores() {
       entry = main_.HighScoreStore().GetScore(i + 1);
       Picture1->PrintLine(QString::fromStdString(ZeroPaddedText(entry.Score)));
       Picture2->PrintLine(DisplayName(entry.Name.Chars()));
-      Picture3->PrintLine(ShortDateText(entry.PlayDate));
-      Picture4->PrintLine(TimeOfDayText(entry.PlayTime));
+      // A place no game has taken yet holds the zero date, 30 December 1899.
+      const bool played = entry.PlayDate != 0;
+      Picture3->PrintLine(played ? ShortDateText(entry.PlayDate) : NoDateText());
+      Picture4->PrintLine(played ? TimeOfDayText(entry.PlayTime) : NoTimeText());
       Picture5->PrintLine(PrintedNumber(entry.TimeLimit));
       Picture6->PrintLine(PrintedNumber(entry.SpeedLevel));
     }
@@ -107,29 +110,57 @@ void Form3::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-// The system's locale, or Japanese conventions when the system names none (the C locale).
+// The program's locale (the system's unless set otherwise), or Japanese conventions when it
+// names none (the C locale).
 QLocale DisplayLocale() {
-  const QLocale system = QLocale::system();
-  return system.language() == QLocale::C ? QLocale(QLocale::Japanese, QLocale::Japan) : system;
+  const QLocale locale;
+  return locale.language() == QLocale::C ? QLocale(QLocale::Japanese, QLocale::Japan) : locale;
+}
+
+// The short date form with the year in four digits, whatever the locale's own short form
+// does with it: a two-digit 99 could be 1999 or 1899.
+QString DateFormat() {
+  QString format = DisplayLocale().dateFormat(QLocale::ShortFormat);
+  static const QRegularExpression year(QStringLiteral("y+"));
+  return format.replace(year, QStringLiteral("yyyy"));
+}
+
+// The short time form with seconds, after the minutes with the same separator.
+QString TimeFormat() {
+  QString format = DisplayLocale().timeFormat(QLocale::ShortFormat);
+  if (format.contains(QLatin1Char('s'))) return format;
+  const qsizetype minutes = format.indexOf(QStringLiteral("mm"));
+  if (minutes < 0) return format;
+  const QChar separator = minutes > 0 ? format[minutes - 1] : QLatin1Char(':');
+  return format.insert(minutes + 2, separator + QStringLiteral("ss"));
+}
+
+// A form's digits as dashes, without its words (AM, 午後): a date or time that is not.
+QString Dashes(const QString& sample) {
+  QString dashes;
+  for (const QChar c : sample) {
+    if (c.isDigit()) dashes += u'-';
+    else if (!c.isLetter()) dashes += c;
+  }
+  return dashes.trimmed();
 }
 
 }  // namespace
 
 QString ShortDateText(double dayCount) {
+  if (!IsDayCountInRange(dayCount)) return NoDateText();
   const LocalDateTime when = LocalDateTimeOf(dayCount);
-  // The system's short date form with a two-digit year: a four-digit year does not fit the
-  // date column in its font.
-  QString format = DisplayLocale().dateFormat(QLocale::ShortFormat);
-  format.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
-  return DisplayLocale().toString(QDate(when.year, when.month, when.day), format);
+  return DisplayLocale().toString(QDate(when.year, when.month, when.day), DateFormat());
 }
 
 QString TimeOfDayText(double dayCount) {
+  if (!IsDayCountInRange(dayCount)) return NoTimeText();
   const LocalDateTime when = LocalDateTimeOf(dayCount);
-  // The system's short time form, with seconds.
-  QString format = DisplayLocale().timeFormat(QLocale::ShortFormat);
-  if (!format.contains(QLatin1Char('s'))) format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
-  return DisplayLocale().toString(QTime(when.hour, when.minute, when.second), format);
+  return DisplayLocale().toString(QTime(when.hour, when.minute, when.second), TimeFormat());
 }
+
+QString NoDateText() { return Dashes(DisplayLocale().toString(QDate(2000, 12, 28), DateFormat())); }
+
+QString NoTimeText() { return Dashes(DisplayLocale().toString(QTime(12, 58, 58), TimeFormat())); }
 
 }  // namespace mogpon

@@ -52,8 +52,12 @@ class Form3 : public QWidget {
   bool unloaded_ = false;
 };
 
-// How the window shows a stored date and time of day.
+// How the window shows a stored date and time of day, in the locale's short forms: the
+// date with a four-digit year, the time with seconds. A value that is no date of the years
+// 100 to 9999 shows as NoDateText or NoTimeText: the form's digits as dashes.
 QString ShortDateText(double dayCount);
 QString TimeOfDayText(double dayCount);
+QString NoDateText();
+QString NoTimeText();
 
 }  // namespace mogpon

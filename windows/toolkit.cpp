@@ -1,11 +1,13 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/file_lookup.h"
@@ -237,6 +239,14 @@ void ImageControl::SetPicture(const QPixmap& picture) {
   resize(picture.size());
 }
 
+double TextAdvance(const QWidget* widget, const QString& text) {
+  const double ratio = widget->devicePixelRatioF();
+  QFont device = widget->font();
+  device.setPointSizeF(device.pointSizeF() * ratio);
+  return std::max(QFontMetricsF(widget->font()).horizontalAdvance(text),
+                  QFontMetricsF(device).horizontalAdvance(text) / ratio);
+}
+
 TextColumn::TextColumn(QWidget* parent) : QWidget(parent) {}
 
 void TextColumn::PrintLine(const QString& line) {
@@ -253,7 +263,21 @@ constexpr int kColumnMargin = 2;
 }  // namespace
 
 QRect TextColumn::TextArea() const {
-  return rect().adjusted(kColumnMargin, 0, -kColumnMargin, 0);
+  QRect area = rect().adjusted(kColumnMargin, 0, -kColumnMargin, 0);
+  // A window's frame takes its share of the designed outer width, and may hide the right
+  // edge of its last column: the text stays inside what is seen.
+  if (const QWidget* window = parentWidget())
+    area.setRight(std::min(area.right(), window->width() - 1 - x() - kColumnMargin));
+  return area;
+}
+
+double TextColumn::Narrowing(int i) const {
+  // Trailing spaces take no ink (a name keeps them to its 20 characters).
+  QString line = lines_.at(i);
+  while (line.endsWith(u' ')) line.chop(1);
+  const double width = TextAdvance(this, line);
+  const double room = TextArea().width();
+  return width > room ? room / width : 1.0;
 }
 
 void TextColumn::paintEvent(QPaintEvent*) {
@@ -261,11 +285,14 @@ void TextColumn::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
   const QRect area = TextArea();
-  painter.setClipRect(area);
   const QFontMetrics metrics(font());
   int baseline = metrics.ascent();
-  for (const QString& line : lines_) {
-    painter.drawText(area.left(), baseline, line);
+  for (int i = 0; i < lines_.size(); ++i) {
+    painter.save();
+    painter.translate(area.left(), baseline);
+    painter.scale(Narrowing(i), 1.0);
+    painter.drawText(0, 0, lines_[i]);
+    painter.restore();
     baseline += metrics.height();
   }
 }

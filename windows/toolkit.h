@@ -126,17 +126,27 @@ class ImageControl : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
+// The width text takes in widget's font, in logical pixels: the larger of the width laid
+// out at logical size and the width laid out at the screen's real pixel size, where glyph
+// widths round differently.
+double TextAdvance(const QWidget* widget, const QString& text);
+
 // A column that prints lines of text one below the other and keeps them. The text starts
-// a little inside the left edge and is cut a little before the right edge, so two columns
-// side by side always keep a gap between their texts.
+// a little inside the left edge and ends a little before the right edge, so two columns
+// side by side always keep a gap between their texts. A line too wide for that room is
+// drawn narrower, in the same face and height, so it is always shown whole.
 class TextColumn : public QWidget {
   Q_OBJECT
  public:
   explicit TextColumn(QWidget* parent);
   void PrintLine(const QString& line);
   const QStringList& Lines() const { return lines_; }
-  // Where text may be drawn, in the column's own coordinates.
+  // Where text may be drawn, in the column's own coordinates: inside its margins and
+  // inside the part of the window that is seen.
   QRect TextArea() const;
+  // How much narrower than the face's own width line i is drawn: 1, or less when the
+  // line needs more room than the column has.
+  double Narrowing(int i) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

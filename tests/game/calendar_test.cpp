@@ -1,6 +1,8 @@
 // Day counts match the record files' date form and read back as the same calendar day.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/calendar.h"
 
 namespace mogpon {
@@ -29,6 +31,25 @@ TEST(Calendar, ReadsBackDateAndTime) {
   // Garbage from a damaged file must not crash.
   EXPECT_EQ(LocalDateTimeOf(1e300), LocalDateTime{});
   EXPECT_EQ(LocalDateTimeOf(std::numeric_limits<double>::quiet_NaN()), LocalDateTime{});
+}
+
+TEST(Calendar, DatesOfTheYears100To9999AreInRange) {
+  const struct {
+    double dayCount;
+    bool inRange;
+  } cases[] = {
+      {0.0, true},
+      {DayCountOf(2026, 12, 16) + 0.5, true},
+      {DayCountOf(100, 1, 1), true},
+      {DayCountOf(99, 12, 31) + 0.5, false},
+      {DayCountOf(9999, 12, 31) + 0.99, true},
+      {DayCountOf(10000, 1, 1), false},
+      {1e300, false},
+      {-1e300, false},
+      {std::numeric_limits<double>::quiet_NaN(), false},
+      {std::numeric_limits<double>::infinity(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDayCountInRange(c.dayCount), c.inRange) << c.dayCount;
 }
 
 }  // namespace

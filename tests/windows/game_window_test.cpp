@@ -121,6 +121,9 @@ TEST(GameWindow, WholeGameFromSelectionToSavedFiles) {
   EXPECT_EQ(table->Picture6->Lines()[0], " 13 ");
   EXPECT_EQ(table->Picture3->Lines()[0], ShortDateText(DayCountOf(2026, 12, 16)));
   EXPECT_TRUE(table->Picture4->Lines()[0].contains("11:45:18")) << table->Picture4->Lines()[0].toStdString();
+  // The places no game has taken show no date and time.
+  EXPECT_EQ(table->Picture3->Lines()[1], NoDateText());
+  EXPECT_EQ(table->Picture4->Lines()[1], NoTimeText());
   table->close();
   EXPECT_TRUE(main.Command1->isEnabled());
 }

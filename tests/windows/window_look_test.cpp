@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <fstream>
 #include <functional>
+#include <limits>
 
 #include "game/calendar.h"
 #include "windows/form1.h"
@@ -26,16 +30,7 @@ namespace {
 
 using testing::WindowFixture;
 
-// The width text takes in widget's font, in logical pixels: the larger of the width laid
-// out at logical size and the width laid out at the screen's real pixel size, where glyph
-// widths round differently.
-double TextWidth(const QWidget* widget, const QString& text) {
-  const double ratio = widget->devicePixelRatioF();
-  QFont device = widget->font();
-  device.setPointSizeF(device.pointSizeF() * ratio);
-  return std::max(QFontMetricsF(widget->font()).horizontalAdvance(text),
-                  QFontMetricsF(device).horizontalAdvance(text) / ratio);
-}
+double TextWidth(const QWidget* widget, const QString& text) { return TextAdvance(widget, text); }
 
 // The room a control leaves for its caption, in logical pixels.
 double CaptionRoom(const QWidget* widget) {
@@ -125,30 +120,17 @@ TEST(WindowLook, SelfSizingLabelFitsACaptionSeenBeforeAfterItsFontChanges) {
   }
 }
 
-TEST(WindowLook, HighScoreColumnsKeepTheirTextsApartInTheirDesignedBoxes) {
-  WindowFixture fixture;
-  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
-  // The widest entries the table can hold.
-  for (int place = 1; place <= 10; ++place) {
-    ScoreRecord entry;
-    entry.Name = FixedText20::From(u"ＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷ");
-    entry.Score = 32767;
-    entry.TimeLimit = 180;
-    entry.SpeedLevel = 30;
-    entry.PlayDate = DayCountOf(2026, 12, 28);
-    entry.PlayTime = TimeOfDayOf(23, 58, 59);
-    main.HighScoreStore().PutScore(place, entry);
-  }
-  main.mnuGameHiscore_Click();
-  Form3& table = *fixture.program().HighScoreWindow();
-
+// Each column in its designed box at its designed size, every line inside the column's
+// room (narrower where it must be, never so much it cannot be read), and nothing drawn in
+// the margins that keep it apart from its neighbours: a line drawn wider than its room
+// would reach them.
+void ExpectEveryValueWhole(Form3& table) {
   const struct {
     TextColumn* column;
     int left, width;
-    bool wholeText;  // names may be longer than their column and are cut inside it
   } columns[] = {
-      {table.Picture2, 0, 2655, false},   {table.Picture1, 2640, 855, true}, {table.Picture5, 3480, 975, true},
-      {table.Picture6, 4440, 975, true}, {table.Picture3, 5400, 1455, true}, {table.Picture4, 6840, 1335, true},
+      {table.Picture2, 0, 2655},   {table.Picture1, 2640, 855}, {table.Picture5, 3480, 975},
+      {table.Picture6, 4440, 975}, {table.Picture3, 5400, 1455}, {table.Picture4, 6840, 1335},
   };
   const QImage shot = table.grab().toImage();
   const double ratio = shot.devicePixelRatio();
@@ -158,12 +140,16 @@ TEST(WindowLook, HighScoreColumnsKeepTheirTextsApartInTheirDesignedBoxes) {
     EXPECT_EQ(column.font().pointSizeF(), 15.6);
     ASSERT_EQ(column.Lines().size(), 10);
     const QRect area = column.TextArea().translated(column.pos());
-    if (c.wholeText) {
-      for (const QString& line : column.Lines()) {
-        EXPECT_LE(TextWidth(&column, line), area.width()) << line.toStdString();
-        // and clear of the window's right edge, whatever frame took its share of the width
-        EXPECT_LT(area.left() + TextWidth(&column, line), table.width() - 1) << line.toStdString();
-      }
+    for (int i = 0; i < 10; ++i) {
+      const QString line = column.Lines()[i];
+      const double width = TextWidth(&column, QString(line).remove(QRegularExpression(" +$")));
+      const double narrowing = column.Narrowing(i);
+      EXPECT_EQ(narrowing, width <= area.width() ? 1.0 : area.width() / width) << line.toStdString();
+      // Readable still: even twenty replacement characters (bytes that are no name) keep
+      // two fifths of their width.
+      EXPECT_GE(narrowing, 0.4) << line.toStdString();
+      // and clear of the window's right edge, whatever frame took its share of the width
+      EXPECT_LT(area.left() + width * narrowing, table.width() - 1) << line.toStdString();
     }
 
     // Nothing is drawn in the column's margins, below the headings that overlap its top
@@ -180,6 +166,84 @@ TEST(WindowLook, HighScoreColumnsKeepTheirTextsApartInTheirDesignedBoxes) {
     EXPECT_TRUE(marginIsBare(column.x(), area.left())) << "left of " << c.left;
     EXPECT_TRUE(marginIsBare(area.right() + 1, std::min(column.geometry().right(), table.width()))) << "right of " << c.left;
   }
+}
+
+// The widest entries a file can hold, and entries that hold no date.
+void FillTableWithTheWidestEntries(Form1& main, const std::filesystem::path& file) {
+  const double lateInTheDay = TimeOfDayOf(22, 58, 58);
+  const struct {
+    const char16_t* name;
+    std::int16_t score, timeLimit, speedLevel;
+    double date, time;
+  } entries[] = {
+      {u"ＷＷＷＷＷＷＷＷＷＷ", 32767, 180, 30, DayCountOf(9999, 12, 28), lateInTheDay},
+      {u"WWWWWWWWWWWWWWWWWWWW", -32768, -32768, -32768, DayCountOf(2026, 12, 28), TimeOfDayOf(10, 58, 58)},
+      {u"ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ", -9999, 180, 30, DayCountOf(100, 10, 28), lateInTheDay},
+      {u"@@@@@@@@@@@@@@@@@@@@", 32767, 180, 30, std::numeric_limits<double>::quiet_NaN(), 1e300},
+      {u"ｗｗｗｗｗｗｗｗｗｗ", 32767, 180, 30, -1e300, TimeOfDayOf(6, 0, 0)},
+  };
+  int place = 1;
+  for (const auto& e : entries) {
+    ScoreRecord entry;
+    entry.Name = FixedText20::From(e.name);
+    entry.Score = e.score;
+    entry.TimeLimit = e.timeLimit;
+    entry.SpeedLevel = e.speedLevel;
+    entry.PlayDate = e.date;
+    entry.PlayTime = e.time;
+    main.HighScoreStore().PutScore(place++, entry);
+  }
+  // A name of bytes that are no characters: twenty replacement characters.
+  ScoreRecord entry;
+  entry.Score = 1;
+  entry.PlayDate = DayCountOf(2026, 12, 28);
+  main.HighScoreStore().PutScore(place, entry);
+  std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+  bytes.seekp((place - 1) * 128);
+  bytes.write(std::string(20, '\xFF').data(), 20);
+  // Places 7 to 10 stay empty.
+}
+
+// Under Japanese, American and no locale, with the widest values and values that are no
+// date: each column keeps its designed place and face size, and every value is shown whole
+// inside it, drawn narrower only where the face at that size needs more room.
+TEST(WindowLook, HighScoreColumnsShowEveryValueWholeInTheirDesignedBoxes) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  FillTableWithTheWidestEntries(main, fixture.DataFile("Hscore.DAT"));
+  const QLocale before;
+  const struct {
+    const char* locale;
+    QString date, time;      // of the first entry
+    QString year100, early;  // the third entry's date, the fifth's time
+    QString noDate, noTime;  // of an entry with no date, and of an empty place
+  } locales[] = {
+      {"ja_JP", "9999/12/28", "22:58:58", "0100/10/28", "6:00:00", "----/--/--", "--:--:--"},
+      {"en_US", "12/28/9999", "10:58:58 PM", "10/28/0100", "6:00:00 AM", "--/--/----", "--:--:--"},
+      {"C", "9999/12/28", "22:58:58", "0100/10/28", "6:00:00", "----/--/--", "--:--:--"},
+  };
+  for (const auto& l : locales) {
+    SCOPED_TRACE(l.locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(l.locale)));
+    main.mnuGameHiscore_Click();
+    Form3& table = *fixture.program().HighScoreWindow();
+    EXPECT_EQ(table.Picture3->Lines()[0], l.date);
+    EXPECT_EQ(table.Picture4->Lines()[0], l.time);
+    EXPECT_EQ(table.Picture3->Lines()[2], l.year100);
+    EXPECT_EQ(table.Picture3->Lines()[4], l.noDate);  // a day count out of the date type's span
+    EXPECT_EQ(table.Picture4->Lines()[4], l.early);
+    for (int place : {3, 6, 9}) {  // not a number; and places no game has taken
+      EXPECT_EQ(table.Picture3->Lines()[place], l.noDate) << place;
+      EXPECT_EQ(table.Picture4->Lines()[place], l.noTime) << place;
+    }
+    EXPECT_EQ(table.Picture2->Lines()[5], QString(20, QChar(0xFFFD)));
+    // Ten full-width characters, the most a name holds, lose less than a fifth of their width.
+    EXPECT_GT(table.Picture2->Narrowing(0), 0.8);
+    ExpectEveryValueWhole(table);
+    table.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // gone, so it loads afresh
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(WindowLook, StartButtonKeepsTheStandardFaceWhateverTheColours) {

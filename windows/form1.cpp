@@ -10,6 +10,7 @@
 #include "windows/colours.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
+#include "windows/window_place.h"
 
 namespace mogpon {
 
@@ -34,7 +35,8 @@ Form1::Form1(GameProgram& program)
   setWindowIcon(QIcon(LoadPicture(services_.assetFolders, "form1.png")));
   BuildControls();
   BuildMenus();
-  PlaceWindowTwips(this, 1176, 2124, 6744, 5964, false);
+  PlaceWindowTwips(this, {.left = 1176, .top = 2124, .width = 6744, .height = 5964,
+                          .smallestOuter = kMinimumOuterTwips});
 
   timer_->SetEnabled(false);
   timer_->SetInterval(500);

@@ -10,6 +10,7 @@
 #include "windows/form1.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
+#include "windows/window_place.h"
 
 namespace mogpon {
 
@@ -86,8 +87,8 @@ Form2::Form2(GameProgram& program, Form1& main)
 
   // The buttons lie so near the bottom of the designed outer size that a window manager's
   // title bar would cover them: the client area keeps room for them whole.
-  PlaceWindowTwips(this, 852, 2988, 6780, 2136, true,
-                   QSize(0, PixelsOf(kButtonTop + kButtonHeight + kMarginBelowButtons)));
+  PlaceWindowTwips(this, {.left = 852, .top = 2988, .width = 6780, .height = 2136, .fixed = true,
+                          .minimumClient = QSize(0, PixelsOf(kButtonTop + kButtonHeight + kMarginBelowButtons))});
 }
 
 void Form2::Form_Load() {

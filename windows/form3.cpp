@@ -16,6 +16,7 @@
 #include "windows/form1.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
+#include "windows/window_place.h"
 
 namespace mogpon {
 
@@ -61,7 +62,7 @@ Form3::Form3(GameProgram& program, Form1& main)
     PlaceTwips(heading, c.left, 0, c.width, 255);
     *c.heading = heading;
   }
-  PlaceWindowTwips(this, 1656, 3036, 8208, 3852, true);
+  PlaceWindowTwips(this, {.left = 1656, .top = 3036, .width = 8208, .height = 3852, .fixed = true});
 }
 
 Form3::~Form3() = default;

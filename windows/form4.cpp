@@ -9,6 +9,7 @@
 #include "windows/form1.h"
 #include "windows/program.h"
 #include "windows/toolkit.h"
+#include "windows/window_place.h"
 
 namespace mogpon {
 
@@ -49,7 +50,7 @@ Form4::Form4(GameProgram& program) : program_(program) {
   PlaceTwips(Command1, 4920, 840, 732, 2052);
   connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
 
-  PlaceWindowTwips(this, 2820, 3852, 5784, 3264, false);
+  PlaceWindowTwips(this, {.left = 2820, .top = 3852, .width = 5784, .height = 3264});
 }
 
 bool Form4::Form_Load() {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "data/file_lookup.h"
+#include "windows/window_place.h"
 
 namespace mogpon {
 
@@ -71,66 +72,12 @@ void KeepStandardColours(QWidget* widget) {
   widget->setPalette(standard);
 }
 
-namespace {
-
-QSize FrameExtra(const QWidget* window) { return window->frameGeometry().size() - window->geometry().size(); }
-
-// Sizes the client area for the designed outer size each time the frame around the window
-// changes: once without a frame, again when a window manager has framed it.
-class DesignedOuterSize : public QObject {
- public:
-  DesignedOuterSize(QWidget* window, QSize outer, bool fixed, QSize minimumClient)
-      : QObject(window), window_(window), outer_(outer), fixed_(fixed), minimumClient_(minimumClient) {
-    window->installEventFilter(this);
-    Apply();
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Show:
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::WindowStateChange:
-        Apply();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  void Apply() {
-    if (window_->isMaximized() || window_->isFullScreen()) return;
-    const QSize extra = FrameExtra(window_);
-    if (extra == appliedExtra_) return;
-    appliedExtra_ = extra;
-    const QSize client = (outer_ - extra).expandedTo(minimumClient_);
-    if (fixed_) window_->setFixedSize(client);
-    else window_->resize(client);
-  }
-
-  QWidget* window_;
-  QSize outer_;
-  bool fixed_;
-  QSize minimumClient_;
-  QSize appliedExtra_{-1, -1};
-};
-
-}  // namespace
-
 int OuterWidthTwips(const QWidget* window) { return TwipsOf(window->frameGeometry().width()); }
 int OuterHeightTwips(const QWidget* window) { return TwipsOf(window->frameGeometry().height()); }
 
 void SetOuterSizeTwips(QWidget* window, int width, int height) {
   const QSize extra = FrameExtra(window);
   window->resize(PixelsOf(width) - extra.width(), PixelsOf(height) - extra.height());
-}
-
-void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height, bool fixed, QSize minimumClient) {
-  window->move(PixelsOf(left), PixelsOf(top));
-  new DesignedOuterSize(window, QSize(PixelsOf(width), PixelsOf(height)), fixed, minimumClient);
 }
 
 QImage ReadPicture(const std::filesystem::path& file) {

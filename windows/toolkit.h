@@ -49,14 +49,6 @@ int OuterWidthTwips(const QWidget* window);
 int OuterHeightTwips(const QWidget* window);
 void SetOuterSizeTwips(QWidget* window, int width, int height);
 
-// Places a top-level window at its designed outer position and size (twips) and keeps that
-// outer size while a window manager frames it. The frame is known only after the window
-// is mapped, so the client area is sized again whenever the frame changes; the player's
-// own resizing is left alone. A fixed window cannot be resized by the player. The client
-// area never gets smaller than minimumClient (pixels), so controls that must stay whole do.
-void PlaceWindowTwips(QWidget* window, int left, int top, int width, int height, bool fixed,
-                      QSize minimumClient = {});
-
 // Reads a picture file in the format its name ends with, and only when that fails in the
 // format its content shows. Guessing from the content loads every image plug-in Qt has
 // (with their libraries) just to read a PNG or a BMP.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/record_codec.h"
+#include "windows/toolkit.h"
 
 namespace mogpon {
 
@@ -80,6 +81,7 @@ NameBox::NameBox(QWidget* parent, const QString& prompt, const QString& title) :
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  setMinimumWidth(TitleBarWidth(title));
   connect(edit_, &QLineEdit::textChanged, this, &NameBox::ShowNote);
   connect(edit_, &QLineEdit::inputRejected, this, &NameBox::ShowNote);
 }

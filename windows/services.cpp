@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 
 #include "windows/name_box.h"
 #include "windows/tick_trace.h"
+#include "windows/toolkit.h"
 
 namespace mogpon {
 
@@ -21,6 +23,13 @@ void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString
   // loaded afresh for every box, and each copy would stay in Qt's pixmap cache: a
   // kilobyte more with every game's result.
   box.button(QMessageBox::Ok)->setIcon(QIcon());
+  // A box that shows a bare number is wide enough for its title all the same. The box
+  // sizes itself to its layout when shown, so the room goes into the layout.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int margins = grid->contentsMargins().left() + grid->contentsMargins().right();
+    grid->addItem(new QSpacerItem(TitleBarWidth(title) - margins, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
 }
 

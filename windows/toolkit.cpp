@@ -244,6 +244,13 @@ void TextColumn::paintEvent(QPaintEvent*) {
   }
 }
 
+int TitleBarWidth(const QString& title) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  return metrics.horizontalAdvance(title) + 7 * metrics.height();
+}
+
 QString PrintedNumber(long long value) {
   return (value < 0 ? QString::number(value) : " " + QString::number(value)) + " ";
 }

@@ -147,6 +147,11 @@ class TextColumn : public QWidget {
   QStringList lines_;
 };
 
+// How wide a window must be for a window manager's title bar to show title whole: the
+// title in a bold face of the desktop's font, and room for the bar's icon and its buttons
+// (openbox's default theme, with three, needs 166 pixels for "モグポン２").
+int TitleBarWidth(const QString& title);
+
 // How a number prints in a text column: a blank (or the minus sign) before it and a blank
 // after it: " 30 ".
 QString PrintedNumber(long long value);

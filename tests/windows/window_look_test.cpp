@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/services.h"
 #include "windows/toolkit.h"
 #include "window_test_support.h"
 
@@ -92,6 +94,29 @@ TEST(WindowLook, NoCaptionIsCutOff) {
   for (const QWidget* window : {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings),
                                 static_cast<QWidget*>(all.scores)})
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+}
+
+// Every message box the player meets, the user menu's bare numbers too, is wide enough for
+// a title bar to show its whole title: the title in bold, beside an icon and three
+// buttons of 24 pixels.
+TEST(WindowLook, MessageBoxesAreWideEnoughForTheirTitle) {
+  QtDialogs dialogs;
+  const QString title = QString::fromUtf8(kProgramTitle);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const double titleWidth = QFontMetricsF(bold).horizontalAdvance(title);
+  for (const QString& text : {QStringLiteral("75"), QStringLiteral("25%"), QStringLiteral("0"),
+                              QStringLiteral("30点，シュート率75％，総合22.5")}) {
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      width = box->frameGeometry().width();
+      box->close();
+    });
+    dialogs.ShowMessage(nullptr, title, text);
+    EXPECT_GE(width - 4 * 24, titleWidth) << text.toStdString() << ": " << width;
+  }
 }
 
 // A label that sized a caption once sizes it again after its font or style changes, not

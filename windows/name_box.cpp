@@ -29,7 +29,7 @@ QString TooLongText() {
 // The first character of typed that the field keeps as another: "「〜」は「～」として".
 QString ReplacementText(const QString& typed, const QString& kept) {
   for (qsizetype i = 0; i < typed.size() && i < kept.size(); ++i) {
-    if (typed[i] != kept[i]) return QStringLiteral("「%1」は「%2」として入ります。").arg(typed[i], kept[i]);
+    if (typed[i] != kept[i]) return QStringLiteral("「%1」は「%2」として入ります。\n").arg(typed[i], kept[i]);
   }
   return {};
 }
@@ -37,7 +37,7 @@ QString ReplacementText(const QString& typed, const QString& kept) {
 }  // namespace
 
 QString NameRoomText(std::size_t bytesLeft) {
-  if (bytesLeft == 0) return QStringLiteral("これ以上は入りません。") + TooLongText();
+  if (bytesLeft == 0) return QStringLiteral("これ以上は入りません。\n") + TooLongText();
   if (bytesLeft == 1) return QStringLiteral("あと半角1文字分入ります。");
   return QStringLiteral("あと半角%1文字分（全角%2文字分）入ります。").arg(bytesLeft).arg(bytesLeft / 2);
 }
@@ -45,7 +45,7 @@ QString NameRoomText(std::size_t bytesLeft) {
 QValidator::State NameValidator::validate(QString& input, int&) const {
   const NameFit fit = FitName(input.toStdU16String());
   if (fit.missing) {
-    note_ = CharacterText(*fit.missing) + QStringLiteral("はユーザー名に使えない文字です。");
+    note_ = CharacterText(*fit.missing) + QStringLiteral("は、\nユーザー名に使えない文字です。");
     return Invalid;
   }
   if (!fit.Fits()) {
@@ -73,8 +73,10 @@ NameBox::NameBox(QWidget* parent, const QString& prompt, const QString& title) :
   layout->addWidget(edit_);
   status_ = new QLabel(NameRoomText(NameFit::kBytes), this);
   status_->setWordWrap(true);
-  // Two lines are kept for it, so the box does not jump as the note changes.
-  status_->setMinimumHeight(2 * status_->fontMetrics().lineSpacing());
+  // Each line of a note fits across, and three lines are kept for it (a replacement in a
+  // full box), so the box does not jump as the note changes.
+  status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(TooLongText()));
+  status_->setMinimumHeight(3 * status_->fontMetrics().lineSpacing());
   status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

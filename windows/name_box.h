@@ -30,7 +30,7 @@ class NameValidator : public QValidator {
   mutable QString replacedText_;  // the text the last replacement made
 };
 
-// "あと半角14文字分（全角7文字分）入ります。" and the like.
+// "あと半角14文字分（全角7文字分）入ります。" and the like; at most two lines.
 QString NameRoomText(std::size_t bytesLeft);
 
 class NameBox : public QDialog {
@@ -39,7 +39,8 @@ class NameBox : public QDialog {
   NameBox(QWidget* parent, const QString& prompt, const QString& title);
 
   QLineEdit* Edit() const { return edit_; }
-  QString StatusText() const;  // what the box says below the text
+  QLabel* Status() const { return status_; }  // what the box says below the text
+  QString StatusText() const;
 
  private:
   void ShowNote();

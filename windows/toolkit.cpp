@@ -245,10 +245,11 @@ void TextColumn::paintEvent(QPaintEvent*) {
 }
 
 int TitleBarWidth(const QString& title) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  const QFontMetrics metrics(bold);
-  return metrics.horizontalAdvance(title) + 7 * metrics.height();
+  const QFont font = QApplication::font();
+  QFont titleFont = font;
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(font.pointSizeF() * 1.25);
+  return QFontMetrics(titleFont).horizontalAdvance(title) + 8 * QFontMetrics(font).height();
 }
 
 QString PrintedNumber(long long value) {

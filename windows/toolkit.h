@@ -148,8 +148,9 @@ class TextColumn : public QWidget {
 };
 
 // How wide a window must be for a window manager's title bar to show title whole: the
-// title in a bold face of the desktop's font, and room for the bar's icon and its buttons
-// (openbox's default theme, with three, needs 166 pixels for "モグポン２").
+// title in a bold face a quarter larger than the desktop's font (title bars use larger
+// faces than dialogs), and room for the bar's icon and three buttons. Openbox's default
+// theme needs 166 pixels for "モグポン２"; this gives about 180.
 int TitleBarWidth(const QString& title);
 
 // How a number prints in a text column: a blank (or the minus sign) before it and a blank

@@ -74,22 +74,22 @@ TEST(NameBox, TakesOnlyWhatTheFileKeepsAndSaysWhy) {
       // Half-width katakana take one byte each.
       {"ｽｰﾊﾟｰﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽ", Way::Keys, "ｽｰﾊﾟｰﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏ", kTooLong},
       // Characters code page 932 does not have are refused by name.
-      {"José", Way::Keys, "Jos", "「é」(U+00E9)はユーザー名に使えない文字です。"},
-      {"José Zoë 𠮷", Way::Keys, "Jos Zo ", "「𠮷」(U+20BB7)はユーザー名に使えない文字です。"},
-      {"A\u0301", Way::Keys, "A", "「\u25CC\u0301」(U+0301)はユーザー名に使えない文字です。"},
+      {"José", Way::Keys, "Jos", "「é」(U+00E9)は、\nユーザー名に使えない文字です。"},
+      {"José Zoë 𠮷", Way::Keys, "Jos Zo ", "「𠮷」(U+20BB7)は、\nユーザー名に使えない文字です。"},
+      {"A\u0301", Way::Keys, "A", "「\u25CC\u0301」(U+0301)は、\nユーザー名に使えない文字です。"},
       // 20 bytes fit, the 21st does not.
-      {"ABCDEFGHIJKLMNOPQRST", Way::Keys, "ABCDEFGHIJKLMNOPQRST", "これ以上は入りません。" + kTooLong},
+      {"ABCDEFGHIJKLMNOPQRST", Way::Keys, "ABCDEFGHIJKLMNOPQRST", "これ以上は入りません。\n" + kTooLong},
       {"ABCDEFGHIJKLMNOPQRSTU", Way::Keys, "ABCDEFGHIJKLMNOPQRST", kTooLong},
       {"ABCDEFGHIJKLMNOPQRS", Way::Keys, "ABCDEFGHIJKLMNOPQRS", "あと半角1文字分入ります。"},
       // A double-byte character that would take bytes 20 and 21.
       {"ABCDEFGHIJKLMNOPQRSあ", Way::Keys, "ABCDEFGHIJKLMNOPQRS", kTooLong},
-      {"ABCDEFGHIJKLMNOPQRあ", Way::Keys, "ABCDEFGHIJKLMNOPQRあ", "これ以上は入りません。" + kTooLong},
+      {"ABCDEFGHIJKLMNOPQRあ", Way::Keys, "ABCDEFGHIJKLMNOPQRあ", "これ以上は入りません。\n" + kTooLong},
       // A paste goes in whole or not at all.
       {"ABCDEFGHIJKLMNOPQRSTU", Way::Paste, "", kTooLong},
-      {"José", Way::Paste, "", "「é」(U+00E9)はユーザー名に使えない文字です。"},
+      {"José", Way::Paste, "", "「é」(U+00E9)は、\nユーザー名に使えない文字です。"},
       {"もぐらたたき", Way::Paste, "もぐらたたき", "あと半角8文字分（全角4文字分）入ります。"},
       // What the file keeps as a look-alike goes in as that look-alike, and the box says so.
-      {"ポン〜", Way::Keys, "ポン～", "「〜」は「～」として入ります。あと半角14文字分（全角7文字分）入ります。"},
+      {"ポン〜", Way::Keys, "ポン～", "「〜」は「～」として入ります。\nあと半角14文字分（全角7文字分）入ります。"},
       {"¥100", Way::Keys, "\\100", "あと半角16文字分（全角8文字分）入ります。"},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/name_box.h"
 #include "windows/services.h"
 #include "windows/toolkit.h"
 #include "window_test_support.h"
@@ -98,7 +100,7 @@ TEST(WindowLook, NoCaptionIsCutOff) {
 
 // Every message box the player meets, the user menu's bare numbers too, is wide enough for
 // a title bar to show its whole title: the title in bold, beside an icon and three
-// buttons of 24 pixels.
+// buttons as openbox's default theme draws them (106 pixels besides the title).
 TEST(WindowLook, MessageBoxesAreWideEnoughForTheirTitle) {
   QtDialogs dialogs;
   const QString title = QString::fromUtf8(kProgramTitle);
@@ -115,8 +117,26 @@ TEST(WindowLook, MessageBoxesAreWideEnoughForTheirTitle) {
       box->close();
     });
     dialogs.ShowMessage(nullptr, title, text);
-    EXPECT_GE(width - 4 * 24, titleWidth) << text.toStdString() << ": " << width;
+    EXPECT_GE(width - 106, titleWidth) << text.toStdString() << ": " << width;
   }
+}
+
+// Each note the name box gives fits the room kept for it below the text, line by line.
+TEST(WindowLook, NameBoxNotesFitTheirRoom) {
+  NameBox box(nullptr, QStringLiteral("ユーザー名を入れてください｡"), QStringLiteral("ユーザー名入力"));
+  box.show();
+  QLabel& status = *box.Status();
+  // The room left, a refused character, a replacement in a box then full, a refused paste.
+  for (const QString& paste : {QStringLiteral("Taro"), QStringLiteral("𠮷"), QStringLiteral("ABCDEFGHIJKLMN〜"),
+                               QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")}) {
+    box.Edit()->insert(paste);
+    ASSERT_FALSE(status.text().isEmpty());
+    const QStringList lines = status.text().split(u'\n');
+    EXPECT_LE(lines.size() * status.fontMetrics().lineSpacing(), status.contentsRect().height()) << status.text().toStdString();
+    for (const QString& line : lines) EXPECT_LE(TextWidth(&status, line), status.contentsRect().width()) << line.toStdString();
+  }
+  EXPECT_EQ(box.Edit()->text(), "TaroABCDEFGHIJKLMN～");
+  EXPECT_GE(box.frameGeometry().width(), TitleBarWidth(box.windowTitle()));
 }
 
 // A label that sized a caption once sizes it again after its font or style changes, not

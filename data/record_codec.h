@@ -38,8 +38,8 @@ struct NameFit {
   // keeps it, and a few are kept as a look-alike (the wave dash 〜 as the full-width
   // tilde ～, the yen sign ¥ as \): those stand here as what will be read.
   std::u16string kept;
-  std::size_t bytes = 0;              // the code page form's length
-  std::optional<char32_t> missing;    // the first character the code page lacks
+  std::size_t bytes = 0;            // the code page form's length
+  std::optional<char32_t> missing;  // the first character the code page lacks
 
   bool Fits() const { return !missing && bytes <= kBytes; }
   std::size_t BytesLeft() const { return bytes < kBytes ? kBytes - bytes : 0; }

@@ -13,10 +13,12 @@ namespace mogpon {
 
 struct WindowDesign {
   int left = 0, top = 0, width = 0, height = 0;  // the outer rectangle, twips
-  bool fixed = false;    // the player cannot resize it
-  QSize minimumClient{};  // pixels the client area keeps, so controls that must stay whole do
-  int smallestOuter = 0;  // twips both ways a sizable window may shrink to on a small
-                          // screen; 0: never smaller than designed
+  bool fixed = false;  // the player cannot resize it
+  // Pixels the client area keeps, so controls that must stay whole do.
+  QSize minimumClient{};
+  // Twips, both ways, a sizable window may shrink to on a small screen; 0: never smaller
+  // than designed.
+  int smallestOuter = 0;
 };
 
 // Places the window as designed. The frame is known only after the window is mapped, so

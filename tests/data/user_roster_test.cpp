@@ -3,6 +3,8 @@
 // four statistics).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/record_codec.h"
 #include "data/user_roster.h"
 #include "data_test_support.h"

@@ -3,13 +3,18 @@
 # its selection window becomes an xdg toplevel with its title, and a drawn buffer is
 # committed to that window's surface. Read from the program's own protocol log
 # (WAYLAND_DEBUG), as headless Weston has nothing to look at the screen with.
-# Usage: run_under_weston.sh installed_game_wayland.sh <build-dir>
+# Usage: run_under_weston.sh installed_game_wayland.sh <build-dir> | --installed
+# (--installed: the game installed on this system, in /usr)
 set -eu
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
+if [ "$build" = --installed ]; then
+  root=""
+else
+  root=$work/root
+  DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
+fi
 mkdir -p "$work/folder"
 log=$work/wayland.log
 

@@ -3,13 +3,18 @@
 # unrelated folder, with a fresh home and XDG_DATA_HOME unset) its first window appears and
 # User.Dat is made in ~/.local/share/mogpon2 and nowhere else; started directly in a folder,
 # the program keeps User.Dat in that folder. Both read their pictures from the installed tree.
-# Usage: installed_game_xvfb.sh <build-dir>
+# Usage: installed_game_xvfb.sh <build-dir>   (installs the build into a folder of its own)
+#        installed_game_xvfb.sh --installed   (the game installed on this system, in /usr)
 set -eu
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
+if [ "$build" = --installed ]; then
+  root=""
+else
+  root=$work/root
+  DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
+fi
 mkdir -p "$work/home" "$work/elsewhere" "$work/folder"
 
 unset XDG_DATA_HOME MOGPON_ASSET_DIR

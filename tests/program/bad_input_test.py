@@ -262,6 +262,8 @@ class Runner:
             out.write(b"RIFF\0\1\0\0sfbkLIST" + random_bytes(2000, 11))
 
     def executable_for(self, case, root):
+        if case.as_nobody:
+            return self.program_for_nobody()
         if not case.own_assets:
             return self.program
         # A copy with no asset folder beside it: only the working folder's files count.
@@ -270,6 +272,40 @@ class Runner:
         copy = os.path.join(bin_folder, "mogpon2")
         shutil.copy2(self.program, copy)
         return copy
+
+    def program_for_nobody(self):
+        """The program with what a run needs beside it (the sound module, the assets),
+        copied once into the work folder: the checkout may lie in a folder that only its
+        owner can enter, such as root's home."""
+        copy = os.path.join(self.work, "for-nobody", "mogpon2")
+        if not os.path.exists(copy):
+            source = os.path.dirname(self.program)
+            os.makedirs(os.path.dirname(copy))
+            shutil.copy2(self.program, copy)
+            for name in os.listdir(source):
+                if name.endswith(".so"):
+                    shutil.copy2(os.path.join(source, name), os.path.dirname(copy))
+            shutil.copytree(os.path.join(source, "assets"), os.path.join(os.path.dirname(copy), "assets"))
+        return copy
+
+    def environment_for_nobody(self):
+        """The sanitizers' options with their suppression files copied where nobody can read them."""
+        env = {}
+        for variable in ("LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            options = os.environ.get(variable)
+            if not options:
+                continue
+            parts = []
+            for part in options.split(":"):
+                key, _, value = part.partition("=")
+                if key == "suppressions" and value:
+                    copy = os.path.join(self.work, "for-nobody", f"{variable.lower()}.supp")
+                    shutil.copy2(value, copy)
+                    os.chmod(copy, 0o644)
+                    part = f"{key}={copy}"
+                parts.append(part)
+            env[variable] = ":".join(parts)
+        return env
 
     def prepare(self, case, index):
         root = os.path.join(self.work, f"case{index:02d}")
@@ -305,6 +341,7 @@ class Runner:
         if case.as_nobody:
             os.chown(home, NOBODY, NOBODY)
             env["XDG_RUNTIME_DIR"] = home
+            env.update(self.environment_for_nobody())
             user = NOBODY
         command = [executable]
         if case.mount_namespace:
@@ -415,6 +452,20 @@ class Runner:
         return f"played; {ranks} places earned, files as the rules say"
 
 
+def reachable_temporary_folder():
+    """The temporary folder when every user can pass through it and its parents, else /tmp:
+    the cases run as nobody start the program from inside it."""
+    folder = os.path.abspath(tempfile.gettempdir())
+    path = folder
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return "/tmp"
+        parent = os.path.dirname(path)
+        if parent == path:
+            return folder
+        path = parent
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -423,7 +474,8 @@ def main():
     wanted = sys.argv[3:]
     scale = TIME_SCALE
     failures = 0
-    with tempfile.TemporaryDirectory(prefix="mogpon-bad-input-") as work, XServer():
+    with tempfile.TemporaryDirectory(prefix="mogpon-bad-input-", dir=reachable_temporary_folder()) as work, \
+            XServer():
         os.chmod(work, 0o755)
         runner = Runner(program, assets, work, scale)
         for index, case in enumerate(cases()):

@@ -18,18 +18,20 @@ fi
 mkdir -p "$work/folder"
 log=$work/wayland.log
 
-# first_frame: succeeds once the selection window's surface has a committed buffer.
+# first_frame: succeeds once the selection window's surface has a committed buffer. The log
+# names objects interface@id up to libwayland 1.22 (Debian 12), interface#id from 1.23 on
+# (Debian 13).
 first_frame() {
-  title=$(grep -n 'xdg_toplevel@[0-9]*\.set_title("モグポンの世界へようこそ' "$log" | head -n 1) || return 1
-  toplevel=$(echo "$title" | sed 's/.*xdg_toplevel@\([0-9]*\)\.set_title.*/\1/')
-  xdg_surface=$(grep "get_toplevel(new id xdg_toplevel@$toplevel)" "$log" | head -n 1 |
-                sed 's/.*xdg_surface@\([0-9]*\)\.get_toplevel.*/\1/')
+  title=$(grep -n 'xdg_toplevel[@#][0-9]*\.set_title("モグポンの世界へようこそ' "$log" | head -n 1) || return 1
+  toplevel=$(echo "$title" | sed 's/.*xdg_toplevel[@#]\([0-9]*\)\.set_title.*/\1/')
+  xdg_surface=$(grep "get_toplevel(new id xdg_toplevel[@#]$toplevel)" "$log" | head -n 1 |
+                sed 's/.*xdg_surface[@#]\([0-9]*\)\.get_toplevel.*/\1/')
   [ -n "$xdg_surface" ] || return 1
-  surface=$(grep "get_xdg_surface(new id xdg_surface@$xdg_surface, wl_surface@" "$log" | head -n 1 |
-            sed 's/.*wl_surface@\([0-9]*\)).*/\1/')
+  surface=$(grep "get_xdg_surface(new id xdg_surface[@#]$xdg_surface, wl_surface[@#]" "$log" | head -n 1 |
+            sed 's/.*wl_surface[@#]\([0-9]*\)).*/\1/')
   [ -n "$surface" ] || return 1
-  tail -n +"${title%%:*}" "$log" | grep "wl_surface@$surface\.\(attach(wl_buffer@\|commit()\)" |
-    grep -A1 "attach(wl_buffer@" | grep -q "commit()"
+  tail -n +"${title%%:*}" "$log" | grep "wl_surface[@#]$surface\.\(attach(wl_buffer[@#]\|commit()\)" |
+    grep -A1 "attach(wl_buffer[@#]" | grep -q "commit()"
 }
 
 unset DISPLAY MOGPON_ASSET_DIR

@@ -480,7 +480,7 @@ std::vector<std::function<void()>> MusicMixer::TakeDoneLocked() {
   std::vector<std::function<void()>> calls;
   for (const auto& [player, code] : completions_) {
     const Player* p = Find(player);
-    if (p && p->done) calls.push_back([done = p->done, code = code] { done(code); });
+    if (p && p->done) calls.push_back([done = p->done, finished = code] { done(finished); });
   }
   completions_.clear();
   return calls;

@@ -29,7 +29,8 @@ depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
                libfluidsynth3 timgm6mb-soundfont fonts-monapo fonts-ipafont-gothic fonts-ipafont-mincho qt6-wayland \
                qt6-translations-l10n; do
-  echo "$depends" | grep -qx "$package" || fail "Depends lacks $package"
+  # Debian 13 renamed some libraries for its 64-bit time_t (libqt6core6 is libqt6core6t64).
+  echo "$depends" | grep -qx "$package\(t64\)\{0,1\}" || fail "Depends lacks $package"
 done
 
 dpkg-deb -c "$deb" >"$work/contents"

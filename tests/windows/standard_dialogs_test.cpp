@@ -59,7 +59,8 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
   // the exception would also leave Qt's half-delivered event behind, which the sanitizer
   // build reports as a leak that is not ours.)
   QTimer::singleShot(0, main, [] { throw std::runtime_error("no CP932 to UTF-8 conversion"); });
-  QTRY_VERIFY_WITH_TIMEOUT(fixture.program().failed(), 5000);
+  // qWaitFor rather than QTRY_VERIFY, whose expansion narrows a std::chrono count on Qt 6.8.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.program().failed(); }, 5000));
   app->onEscapedError = nullptr;
 
   EXPECT_TRUE(fixture.program().failed());

@@ -249,6 +249,15 @@ void FillTableWithTheWidestEntries(Form1& main, const std::filesystem::path& fil
   // Places 7 to 10 stay empty.
 }
 
+// text with its blank before AM or PM as the locale writes it: a space in Qt 6.4's locale
+// data, a narrow no-break space (U+202F) from Qt 6.5's on.
+QString WithTheLocalesDayHalfGap(QString text, const QLocale& locale) {
+  const QString format = locale.timeFormat(QLocale::ShortFormat);
+  const qsizetype dayHalf = format.indexOf(QLatin1Char('a'), 0, Qt::CaseInsensitive);
+  if (dayHalf > 0) text.replace(QLatin1Char(' '), format[dayHalf - 1]);
+  return text;
+}
+
 // Under Japanese, American and no locale, with the widest values and values that are no
 // date: each column keeps its designed place and face size, and every value is shown whole
 // inside it, drawn narrower only where the face at that size needs more room.
@@ -273,10 +282,10 @@ TEST(WindowLook, HighScoreColumnsShowEveryValueWholeInTheirDesignedBoxes) {
     main.mnuGameHiscore_Click();
     Form3& table = *fixture.program().HighScoreWindow();
     EXPECT_EQ(table.Picture3->Lines()[0], l.date);
-    EXPECT_EQ(table.Picture4->Lines()[0], l.time);
+    EXPECT_EQ(table.Picture4->Lines()[0], WithTheLocalesDayHalfGap(l.time, QLocale()));
     EXPECT_EQ(table.Picture3->Lines()[2], l.year100);
     EXPECT_EQ(table.Picture3->Lines()[4], l.noDate);  // a day count out of the date type's span
-    EXPECT_EQ(table.Picture4->Lines()[4], l.early);
+    EXPECT_EQ(table.Picture4->Lines()[4], WithTheLocalesDayHalfGap(l.early, QLocale()));
     for (int place : {3, 6, 9}) {  // not a number; and places no game has taken
       EXPECT_EQ(table.Picture3->Lines()[place], l.noDate) << place;
       EXPECT_EQ(table.Picture4->Lines()[place], l.noTime) << place;

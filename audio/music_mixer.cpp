@@ -39,7 +39,8 @@ struct MusicMixer::Pass {
 struct MusicMixer::Player {
   PlayerId id = 0;
   MusicRole role = MusicRole::Background;
-  std::function<void(int)> done;
+  DoneCall done;
+  PlayNumber play = 0;  // the play in effect, as the player numbered it
   std::shared_ptr<Pass> pass;
   std::size_t position = 0;   // next frame of the notes
   bool playing = false;       // a play is in effect (it may be waiting)
@@ -66,7 +67,7 @@ MusicMixer::MusicMixer(Sizes sizes) : sizes_(sizes) {
 
 MusicMixer::~MusicMixer() = default;
 
-MusicMixer::PlayerId MusicMixer::AddPlayer(MusicRole role, std::function<void(int)> done) {
+MusicMixer::PlayerId MusicMixer::AddPlayer(MusicRole role, DoneCall done) {
   std::lock_guard lock(mutex_);
   auto player = std::make_unique<Player>();
   player->id = nextId_++;
@@ -95,8 +96,8 @@ const MusicMixer::Player* MusicMixer::Find(PlayerId player) const {
   return nullptr;
 }
 
-void MusicMixer::Raise(PlayerId player, int code) {
-  completions_.emplace_back(player, code);
+void MusicMixer::Raise(const Player& player, int code) {
+  completions_.push_back({player.id, code, player.play});
   if (!mixing_) doneReady_.notify_one();  // from Mix: once the buffer is out, by AnnounceDone()
 }
 
@@ -156,23 +157,24 @@ void MusicMixer::Stop(PlayerId player) {
   Player* p = Find(player);
   if (!p || !p->pass) return;
   p->playing = false;
-  if (const auto code = p->completion.Stopped()) Raise(p->id, *code);
+  if (const auto code = p->completion.Stopped()) Raise(*p, *code);
   p->ringing = false;
   taskReady_.notify_all();
   framesReady_.notify_all();
 }
 
-void MusicMixer::Play(PlayerId player, bool notify) {
+void MusicMixer::Play(PlayerId player, bool notify, PlayNumber play) {
   std::lock_guard lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->pass || p->pass->tune->failed) return;
+  p->play = play;
   p->ringing = false;
   p->completion.Play(notify);
   const Tune& tune = *p->pass->tune;
   if (tune.endFrame && p->position >= *tune.endFrame) {
     // Already at the end: the play completes at once, as a sequencer's does.
     p->playing = false;
-    if (const auto code = p->completion.ReachedEnd()) Raise(p->id, *code);
+    if (const auto code = p->completion.ReachedEnd()) Raise(*p, *code);
     return;
   }
   p->playing = true;
@@ -411,7 +413,7 @@ void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
 
     if (!p->ringing && tune.endFrame && cursor >= *tune.endFrame) {
       p->playing = false;
-      if (const auto code = p->completion.ReachedEnd()) Raise(p->id, *code);
+      if (const auto code = p->completion.ReachedEnd()) Raise(*p, *code);
       p->tailPosition = cursor;
       p->ringing = !(tune.length && cursor >= *tune.length);
     } else if (p->ringing && tune.length && cursor >= *tune.length) {
@@ -478,9 +480,9 @@ std::vector<std::function<void()>> MusicMixer::TakeDone() {
 
 std::vector<std::function<void()>> MusicMixer::TakeDoneLocked() {
   std::vector<std::function<void()>> calls;
-  for (const auto& [player, code] : completions_) {
+  for (const auto& [player, code, play] : completions_) {
     const Player* p = Find(player);
-    if (p && p->done) calls.push_back([done = p->done, code = code] { done(code); });
+    if (p && p->done) calls.push_back([done = p->done, code = code, play = play] { done(code, play); });
   }
   completions_.clear();
   return calls;

@@ -58,7 +58,13 @@ class MusicMixer {
   MusicMixer(const MusicMixer&) = delete;
   MusicMixer& operator=(const MusicMixer&) = delete;
 
-  PlayerId AddPlayer(MusicRole role, std::function<void(int notifyCode)> done);
+  // What the player's plays are numbered by: the player numbers its plays itself, and each
+  // completion names the play it reports, so the player can drop one that a later command
+  // has overtaken while it was on its way.
+  using PlayNumber = std::uint64_t;
+  using DoneCall = std::function<void(int notifyCode, PlayNumber play)>;
+
+  PlayerId AddPlayer(MusicRole role, DoneCall done);
   // Forgets the player; its pending notification is dropped.
   void RemovePlayer(PlayerId player);
 
@@ -68,7 +74,7 @@ class MusicMixer {
   void Close(PlayerId player);
   void Prev(PlayerId player);
   void Stop(PlayerId player);
-  void Play(PlayerId player, bool notify);
+  void Play(PlayerId player, bool notify, PlayNumber play = 0);
   bool IsOpen(PlayerId player) const;
   // Ends every play and release without a word, so what sounds fades out: the sound
   // system is closing.
@@ -127,7 +133,7 @@ class MusicMixer {
   Player* Find(PlayerId player);
   const Player* Find(PlayerId player) const;
   void Supersede(Player& player);
-  void Raise(PlayerId player, int code);
+  void Raise(const Player& player, int code);
   const Player* Winner() const;
   Player* Heard();
   std::shared_ptr<Pass> NewPass(const std::shared_ptr<Tune>& tune);
@@ -145,7 +151,12 @@ class MusicMixer {
   std::condition_variable taskReady_;
   std::condition_variable framesReady_;
   std::vector<std::unique_ptr<Player>> players_;
-  std::vector<std::pair<PlayerId, int>> completions_;
+  struct Completion {
+    PlayerId player = 0;
+    int code = 0;
+    PlayNumber play = 0;
+  };
+  std::vector<Completion> completions_;
   PlayerId nextId_ = 1;
   std::uint64_t nextPass_ = 1;
   std::uint64_t nextStart_ = 1;

@@ -242,17 +242,19 @@ struct Core {
 };
 
 // Lives on the user-interface thread: cleared when the player goes, so a Done already
-// posted finds nobody.
+// posted finds nobody; and the number of the player's play in effect, so a Done posted for
+// an earlier play (one that ended just as a command replaced it) is dropped.
 struct PlayerLink {
   MusicPlayer* self = nullptr;
+  MusicMixer::PlayNumber play = 0;
 };
 
 class SdlMusicPlayer final : public MusicPlayer {
  public:
   SdlMusicPlayer(const std::shared_ptr<Core>& core, MusicRole role)
       : core_(core), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
-    id_ = core->mixer.AddPlayer(role, [link = link_](int code) {
-      if (!link->self || !link->self->Done) return;
+    id_ = core->mixer.AddPlayer(role, [link = link_](int code, MusicMixer::PlayNumber play) {
+      if (!link->self || !link->self->Done || play != link->play) return;
       // A copy: the handler may well destroy this player.
       const auto done = link->self->Done;
       done(code);
@@ -273,21 +275,30 @@ class SdlMusicPlayer final : public MusicPlayer {
       if (mixer.IsOpen(id_)) return;
       const std::string device = AsciiLowered(DeviceType);
       if (!device.empty() && device != "sequencer") return;
-      if (const auto found = Resolve(core->folders, FileName))
-        mixer.Open(id_, std::make_shared<const TuneFile>(TuneFile{*found, nullptr, false}));
+      const auto found = Resolve(core->folders, FileName);
+      if (!found) return;
+      NewPlay();
+      mixer.Open(id_, std::make_shared<const TuneFile>(TuneFile{*found, nullptr, false}));
     } else if (name == "close") {
+      NewPlay();
       mixer.Close(id_);
     } else if (name == "prev") {
+      NewPlay();
       mixer.Prev(id_);
     } else if (name == "stop") {
       mixer.Stop(id_);
     } else if (name == "play") {
-      mixer.Play(id_, Notify);
+      NewPlay();
+      mixer.Play(id_, Notify, link_->play);
       core->wake();
     }
   }
 
  private:
+  // "open", "close", "prev" and "play" end the play in effect: a Done on its way for it
+  // is stale.
+  void NewPlay() { ++link_->play; }
+
   std::weak_ptr<Core> core_;
   std::shared_ptr<PlayerLink> link_;
   MusicMixer::PlayerId id_ = 0;

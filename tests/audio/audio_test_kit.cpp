@@ -129,6 +129,11 @@ void TestUi::RunPending() {
   }
 }
 
+std::size_t TestUi::Pending() {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
 bool TestUi::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

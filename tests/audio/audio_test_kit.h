@@ -62,6 +62,8 @@ class TestUi {
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Runs what has been posted so far.
   void RunPending();
+  // How many posted functions wait to run.
+  std::size_t Pending();
 
  private:
   std::mutex mutex_;

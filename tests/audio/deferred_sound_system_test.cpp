@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -140,9 +141,36 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
+TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
+  testkit::TestUi ui;
+  std::vector<std::string> log;
+  DeferredSoundSystem sound(ui.Poster(), [&] {
+    return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+  });
+  auto main = sound.NewMusicPlayer(MusicRole::Background);
+  main->DeviceType = "sequencer";
+  main->FileName = "Mogpon.mid";
+  sound.Effects().PlayEffect("decopopora.wav");
+  main->Command("open");
+  sound.Effects().PlayEffect("ite.wav");
+  main->Command("play");
+  sound.Effects().PlayEffect("hit.wav");
+  main->Command("stop");
+
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([&] { return !log.empty(); }));
+  // An effect a newer one follows would be cut at once: only the last is worth playing.
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "main open sequencer Mogpon.mid",
+                     "main play sequencer Mogpon.mid",
+                     "effect hit.wav",
+                     "main stop sequencer Mogpon.mid",
+                 }));
+}
+
 TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   testkit::TestUi ui;
-  bool loaded = false;
+  std::atomic<bool> loaded{false};
   DeferredSoundSystem sound(ui.Poster(), [&] {
     loaded = true;
     return nullptr;
@@ -152,7 +180,7 @@ TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   main->Done = [&](int code) { done.push_back(code); };
   main->Command("open");
   sound.Load();
-  ASSERT_TRUE(ui.PumpUntil([&] { return loaded; }));
+  ASSERT_TRUE(ui.PumpUntil([&] { return loaded.load(); }));
   ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   main->Notify = true;
   main->Command("play");
@@ -208,6 +236,20 @@ TEST(SoundModule, LoadsFromTheBuildAndStartsTheStack) {
   // Anything else is no module, and says nothing.
   EXPECT_FALSE(LoadSoundModule("/nonexistent/mogpon2-sound.so"));
   EXPECT_FALSE(LoadSoundModule("libm.so.6"));
+}
+
+// An interrupted copy or install leaves the module cut short: mapping it would fault on
+// the first page past its end. Such a file is no module, and the game is silent.
+TEST(SoundModule, ACutShortModuleIsNoModule) {
+  testkit::TempFolder folder;
+  for (const std::uintmax_t length : {0, 64, 4096, 65536, 135000}) {
+    SCOPED_TRACE(length);
+    const auto cut = folder / "mogpon2-sound.so";
+    std::filesystem::copy_file(MOGPON_SOUND_MODULE, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, length);
+    EXPECT_FALSE(LoadSoundModule(cut));
+  }
+  EXPECT_TRUE(SoundModuleLooksWhole(MOGPON_SOUND_MODULE));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class MusicMixerTest : public ::testing::Test {
 
   std::unique_ptr<Player> Add(MusicRole role) {
     auto player = std::make_unique<Player>();
-    player->id = mixer.AddPlayer(role, [p = player.get()](int code) { p->done.push_back(code); });
+    player->id = mixer.AddPlayer(role, [p = player.get()](int code, MusicMixer::PlayNumber) { p->done.push_back(code); });
     return player;
   }
 

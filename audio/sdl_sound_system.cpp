@@ -326,6 +326,7 @@ class SdlOutput final : public Output {
   // complaints to the terminal; a machine without sound should hear nothing from them.
   // Null when none opens.
   static std::unique_ptr<SdlOutput> Open(int bufferFrames, MixBuffer mix) {
+    std::lock_guard lock(SubsystemMutex());
     // SDL's audio brings up its events, which by default catch SIGINT and SIGTERM to turn
     // them into quit events nobody reads here: the game would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -344,6 +345,7 @@ class SdlOutput final : public Output {
   }
 
   ~SdlOutput() override {
+    std::lock_guard lock(SubsystemMutex());
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -354,6 +356,13 @@ class SdlOutput final : public Output {
 
  private:
   explicit SdlOutput(MixBuffer mix) : mix_(std::move(mix)) {}
+
+  // SDL's audio subsystem is set up and taken down by one thread at a time; an opener
+  // given up on may still be at it.
+  static std::mutex& SubsystemMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
 
   static bool Exists(const std::filesystem::path& path) {
     std::error_code error;
@@ -464,6 +473,45 @@ class ClockOutput final : public Output {
   std::thread thread_;
 };
 
+// The device being opened, shared with the thread that opens it. That thread may hang in
+// a sound server, so nobody waits for it beyond a deadline; a device it opens once given
+// up is closed again at once, unheard (a device opens paused).
+class DeviceSlot {
+ public:
+  void Settle(std::unique_ptr<Output> output) {
+    std::unique_lock lock(mutex_);
+    if (abandoned_) {
+      lock.unlock();
+      output.reset();
+      return;
+    }
+    output_ = std::move(output);
+    settled_ = true;
+    changed_.notify_all();
+  }
+
+  // The device if it opened within the deadline; from then on, it is given up.
+  std::unique_ptr<Output> Await(std::chrono::milliseconds deadline) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, deadline, [this] { return settled_ || abandoned_; });
+    abandoned_ = true;
+    return std::move(output_);
+  }
+
+  void Abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::unique_ptr<Output> output_;
+  bool settled_ = false;
+  bool abandoned_ = false;
+};
+
 class Engine final : public SdlSoundSystem, private EffectPlayer {
  public:
   Engine(UiPoster post, SdlSoundOptions options)
@@ -476,22 +524,20 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     core_->wake = [this] { WakeOutput(); };
     const auto frames = static_cast<std::size_t>(std::max(options_.bufferFrames, 64));
     music_.resize(frames * 2);
-    renderer_ = std::thread([this] { RunRenderer(); });
-    effects_ = std::thread([this] { RunEffects(); });
-    if (options_.output != SdlSoundOptions::Output::Pull) dispatcher_ = std::thread([this] { RunDispatcher(); });
+    if (options_.output == SdlSoundOptions::Output::Device) StartOpeningDevice();
+    try {
+      renderer_ = StartThread([this] { RunRenderer(); });
+      effects_ = StartThread([this] { RunEffects(); });
+      if (options_.output != SdlSoundOptions::Output::Pull) dispatcher_ = StartThread([this] { RunDispatcher(); });
+    } catch (...) {
+      StopThreads();  // those that did start
+      throw;
+    }
   }
 
   ~Engine() override {
     FadeOut();
-    {
-      std::lock_guard lock(effectMutex_);
-      stopping_ = true;
-      effectWanted_.notify_all();
-    }
-    effects_.join();
-    core_->mixer.Shutdown();
-    renderer_.join();
-    if (dispatcher_.joinable()) dispatcher_.join();
+    StopThreads();
     std::lock_guard lock(outputMutex_);
     output_.reset();
   }
@@ -524,8 +570,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
       }
       core_->mixer.WaitUntilReady(n, kPullPatience);
       Mix(buffer.data(), n);
-      for (auto& call : core_->mixer.TakeDone())
-        if (post_) post_(std::move(call));
+      for (auto& call : core_->mixer.TakeDone()) Post(std::move(call));
       done += n;
     }
   }
@@ -537,6 +582,32 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     std::lock_guard lock(effectMutex_);
     effectWanted_.notify_one();
     wantedEffect_ = fileName;  // an older one still waiting would be cut at once anyway
+  }
+
+  // A worker's own failures are handled where they happen; anything else that escapes it
+  // ends the worker, never the program.
+  std::thread StartThread(std::function<void()> body) {
+    auto guarded = [body = std::move(body)] {
+      try {
+        body();
+      } catch (...) {
+      }
+    };
+    return options_.startThread ? options_.startThread(guarded) : std::thread(guarded);
+  }
+
+  // Never waits for the device's opener, which may hang in a sound server: it is given up.
+  void StopThreads() {
+    {
+      std::lock_guard lock(effectMutex_);
+      stopping_ = true;
+      effectWanted_.notify_all();
+    }
+    device_->Abandon();
+    if (effects_.joinable()) effects_.join();
+    core_->mixer.Shutdown();
+    if (renderer_.joinable()) renderer_.join();
+    if (dispatcher_.joinable()) dispatcher_.join();
   }
 
   // Mixes one buffer: the tune, the effect, the limiter. True when nothing sounds any more.
@@ -584,9 +655,8 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
         loadingEffect_ = true;
       }
       voices_.Collect();
-      std::shared_ptr<const EffectSound> sound;
-      if (const auto path = Resolve(core_->folders, name)) sound = Effect(*path);
-      if (!sound) sound = alert_;
+      const auto sound = LoadOrAlert(name);
+      if (!sound) continue;
       {
         // A newer effect asked for while this one loaded would cut it at once.
         std::lock_guard lock(effectMutex_);
@@ -597,6 +667,19 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     }
     // SDL keeps its error text per thread; a thread it did not create must free it itself.
     SDL_TLSCleanup();
+  }
+
+  // The effect, or the alert when it cannot be played; nothing when loading fails for want
+  // of memory or the like: that effect is not heard.
+  std::shared_ptr<const EffectSound> LoadOrAlert(const std::string& name) {
+    try {
+      if (options_.beforeWork) options_.beforeWork();
+      std::shared_ptr<const EffectSound> sound;
+      if (const auto path = Resolve(core_->folders, name)) sound = Effect(*path);
+      return sound ? sound : alert_;
+    } catch (...) {
+      return nullptr;
+    }
   }
 
   std::shared_ptr<const EffectSound> Effect(const std::filesystem::path& path) {
@@ -610,8 +693,12 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     std::unique_ptr<Output> output;
     if (options_.output == SdlSoundOptions::Output::Device) {
       auto mix = [this](std::int16_t* out, std::size_t frames) { return Mix(out, frames); };
-      output = SdlOutput::Open(options_.bufferFrames, mix);
-      if (!output) output = std::make_unique<ClockOutput>(options_.bufferFrames, mix);
+      output = device_->Await(options_.deviceDeadline);
+      try {
+        if (!output) output = std::make_unique<ClockOutput>(options_.bufferFrames, mix);
+      } catch (const std::system_error&) {
+        // No clock either: the tunes never advance, and the game is silent.
+      }
     }
     {
       std::lock_guard lock(outputMutex_);
@@ -622,6 +709,20 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     deviceReady_.notify_all();
     // Whatever was asked before the device opened sounds now.
     WakeOutputLocked();
+  }
+
+  // The device is opened on a thread of its own that is never waited for beyond the
+  // deadline, nor joined: a sound server that never answers keeps it for half a minute.
+  void StartOpeningDevice() {
+    auto mix = [this](std::int16_t* out, std::size_t frames) { return Mix(out, frames); };
+    try {
+      StartThread([device = device_, frames = options_.bufferFrames, mix] {
+        device->Settle(SdlOutput::Open(frames, mix));
+        SDL_TLSCleanup();
+      }).detach();
+    } catch (const std::system_error&) {
+      device_->Settle(nullptr);  // no device: the clock keeps time
+    }
   }
 
   void WakeOutputLocked() {
@@ -644,50 +745,62 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
   // a while: at the selection window, and while the main window waits for a game, the game
   // holds none of it.
   void RunRenderer() {
-    std::unique_ptr<SoundFontLibrary> library;
-    struct Bound {
-      std::uint64_t pass = 0;
-      std::unique_ptr<TuneRender> render;
-    } bound;
-    std::vector<std::int16_t> frames;
-    MusicMixer& mixer = core_->mixer;
-    for (;;) {
-      auto task = mixer.NextTask();
-      if (!task) {
-        // A tune that plays asks for more every few tenths of a second: its render stays
-        // where it is, or every refill would render the tune again from its top.
-        task = mixer.WaitForTask(kKeepSoundFont);
-        if (!task && !mixer.Closed()) {
-          bound = {};
-          library.reset();
-          // Its tables are many small blocks: hand the freed pages back to the system.
-          malloc_trim(0);
-          task = mixer.WaitForTask();
-        }
-        if (!task) break;
+    RendererState state;
+    while (const auto task = NextRenderTask(state)) {
+      try {
+        RenderTask(state, *task);
+      } catch (...) {
+        // Out of memory, say: that tune is not heard, and the next is tried afresh.
+        core_->mixer.Fail(*task);
+        state.bound.reset();
       }
-      if (!library) library = std::make_unique<SoundFontLibrary>(soundFont_, kSampleRate);
-      if (bound.pass != task->pass || !bound.render || bound.render->settled() != task->from) {
-        bound = {task->pass, Begin(*library, *task)};
-        if (!bound.render) {
-          mixer.Fail(*task);
-          bound = {};
-          continue;
-        }
-      }
-      frames.clear();
-      const bool rendered = bound.render->Render(task->frames, frames);
-      framesRendered_ += frames.size() / 2;
-      if (!rendered) {
-        mixer.Fail(*task);
-        bound = {};
-        continue;
-      }
-      const bool finished = bound.render->finished();
-      mixer.Deliver(*task, frames.data(), frames.size() / 2, bound.render->endFrame(),
-                    finished ? std::optional(bound.render->settled()) : std::nullopt);
-      if (finished) bound = {};
     }
+  }
+
+  // The renderer's own: the soundfont, and the render of the pass it works on.
+  struct RendererState {
+    std::unique_ptr<SoundFontLibrary> library;
+    std::uint64_t pass = 0;
+    std::unique_ptr<TuneRender> bound;
+    std::vector<std::int16_t> frames;
+  };
+
+  // Waits for the next task, letting go of the soundfont while there is none for a while.
+  // Nothing once the system closes.
+  std::optional<MusicMixer::Task> NextRenderTask(RendererState& state) {
+    MusicMixer& mixer = core_->mixer;
+    if (auto task = mixer.NextTask()) return task;
+    // A tune that plays asks for more every few tenths of a second: its render stays
+    // where it is, or every refill would render the tune again from its top.
+    if (auto task = mixer.WaitForTask(kKeepSoundFont)) return task;
+    if (mixer.Closed()) return std::nullopt;
+    state.bound.reset();
+    state.library.reset();
+    // Its tables are many small blocks: hand the freed pages back to the system.
+    malloc_trim(0);
+    return mixer.WaitForTask();
+  }
+
+  void RenderTask(RendererState& state, const MusicMixer::Task& task) {
+    MusicMixer& mixer = core_->mixer;
+    if (options_.beforeWork) options_.beforeWork();
+    if (!state.library) state.library = std::make_unique<SoundFontLibrary>(soundFont_, kSampleRate);
+    if (state.pass != task.pass || !state.bound || state.bound->settled() != task.from) {
+      state.pass = task.pass;
+      state.bound = Begin(*state.library, task);
+    }
+    state.frames.clear();
+    if (!state.bound || !state.bound->Render(task.frames, state.frames)) {
+      framesRendered_ += state.frames.size() / 2;
+      mixer.Fail(task);
+      state.bound.reset();
+      return;
+    }
+    framesRendered_ += state.frames.size() / 2;
+    const bool finished = state.bound->finished();
+    mixer.Deliver(task, state.frames.data(), state.frames.size() / 2, state.bound->endFrame(),
+                  finished ? std::optional(state.bound->settled()) : std::nullopt);
+    if (finished) state.bound.reset();
   }
 
   // A render of the task's tune, brought up to the frame the task starts at.
@@ -711,11 +824,19 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
     return render;
   }
 
+  void Post(std::function<void()> call) {
+    if (!post_) return;
+    try {
+      post_(std::move(call));
+    } catch (...) {
+      // That Done is lost; the tunes play on.
+    }
+  }
+
   // Done is posted from here, never from the audio thread or from inside a command.
   void RunDispatcher() {
     while (auto calls = core_->mixer.WaitForDone())
-      for (auto& call : *calls)
-        if (post_) post_(std::move(call));
+      for (auto& call : *calls) Post(std::move(call));
   }
 
   const UiPoster post_;
@@ -739,6 +860,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
   bool stopping_ = false;
   std::map<std::filesystem::path, std::shared_ptr<const EffectSound>> effectCache_;  // the effects thread's
 
+  const std::shared_ptr<DeviceSlot> device_ = std::make_shared<DeviceSlot>();
   mutable std::mutex outputMutex_;  // never held by the mixing thread
   std::unique_ptr<Output> output_;
 
@@ -755,7 +877,11 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
 }  // namespace
 
 std::unique_ptr<SdlSoundSystem> CreateSdlSoundSystem(UiPoster post, SdlSoundOptions options) {
-  return std::make_unique<Engine>(std::move(post), std::move(options));
+  try {
+    return std::make_unique<Engine>(std::move(post), std::move(options));
+  } catch (const std::exception&) {
+    return nullptr;  // a thread that cannot start, say: no sound
+  }
 }
 
 }  // namespace mogpon

@@ -9,12 +9,14 @@
 // is heard, and wakes for the next buffer. Only one such system may use a device at a
 // time: SDL has one audio subsystem.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/sound_system.h"
@@ -40,6 +42,17 @@ struct SdlSoundOptions {
   // mixes it, with the mix locked: it must be quick, and a mutex it takes must never be
   // held while calling into the sound system.
   std::function<void(const std::int16_t* samples, std::size_t frames)> observeMix;
+  // How long the device may take to open before the silent clock takes its place (a sound
+  // server that never answers, say).
+  std::chrono::milliseconds deviceDeadline{3000};
+
+  // Seams for tests that make the edges fail. Starts each of the system's threads (a
+  // plain std::thread when empty); it may throw, as std::thread does when it cannot start.
+  using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+  ThreadStarter startThread;
+  // Runs on a worker thread before each piece of work (loading an effect, rendering a
+  // part of a tune); it may throw, as that work may.
+  std::function<void()> beforeWork;
 };
 
 class SdlSoundSystem : public SoundSystem {

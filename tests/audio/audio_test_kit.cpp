@@ -108,6 +108,23 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_) {
+    setenv(name_, old_->c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
 UiPoster TestUi::Poster() {
   return [this](std::function<void()> call) {
     std::lock_guard lock(mutex_);

@@ -39,6 +39,20 @@ void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes
 
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
+// Sets (or, with nothing, removes) an environment variable for a scope. Only while no
+// other thread of the test runs.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // A fresh folder, removed with everything in it.
 class TempFolder {
  public:

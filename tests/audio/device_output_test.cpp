@@ -28,31 +28,7 @@ namespace mogpon {
 namespace {
 
 using testkit::Frames;
-
-// Sets (or, with nothing, removes) an environment variable for a scope. Only while no
-// other thread of the test runs.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testkit::ScopedEnv;
 
 void Wait(testkit::TestUi& ui, double seconds) {
   ui.PumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<int>(seconds * 1000)));

@@ -54,6 +54,8 @@ class MusicMixer {
   static constexpr std::size_t kFadeFrames = 256;
 
   explicit MusicMixer(Sizes sizes = {});
+  // Whether the calling thread holds the mixer's lock now: tests watch what is done under it.
+  static bool LockHeldByThisThread();
   ~MusicMixer();
   MusicMixer(const MusicMixer&) = delete;
   MusicMixer& operator=(const MusicMixer&) = delete;
@@ -88,6 +90,7 @@ class MusicMixer {
     TuneSource source;
     std::size_t from = 0;
     std::size_t frames = 0;
+    bool needsRing = false;  // its frames go past the head of a pass that has no ring yet
   };
   // What most needs rendering now: what is heard first, then the beginnings of tunes that
   // are open; nothing when everything is far enough ahead.
@@ -137,19 +140,25 @@ class MusicMixer {
   const Player* Winner() const;
   Player* Heard();
   std::shared_ptr<Pass> NewPass(const std::shared_ptr<Tune>& tune);
+  void Number(Pass& pass);
+  void TakeRetired(std::vector<std::shared_ptr<Pass>>& into);
   std::optional<Task> NextTaskLocked();
   bool ReadyLocked(std::size_t frames) const;
   void LeaveLastHeard(std::size_t at);
   void MixFades(std::int32_t* out, std::size_t frames);
   void Read(const Pass& pass, std::size_t from, std::size_t frames, std::int32_t* out) const;
   void Retire(std::shared_ptr<Pass> pass);
-  std::vector<std::function<void()>> TakeDoneLocked();
+  struct TakenDone;
+  void TakeDoneLocked(TakenDone& done);
 
+  // The one mutex, taken through Lock so that tests can see who holds it.
+  class Lock;
+  class UniqueLock;
   const Sizes sizes_;
   mutable std::mutex mutex_;
-  std::condition_variable doneReady_;
-  std::condition_variable taskReady_;
-  std::condition_variable framesReady_;
+  std::condition_variable_any doneReady_;
+  std::condition_variable_any taskReady_;
+  std::condition_variable_any framesReady_;
   std::vector<std::unique_ptr<Player>> players_;
   struct Completion {
     PlayerId player = 0;

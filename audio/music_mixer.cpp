@@ -469,13 +469,7 @@ void MusicMixer::MixFades(std::int32_t* out, std::size_t frames) {
   for (Fade& fade : fades_) {
     const std::size_t n = std::min(frames - std::min(frames, fade.at), fade.length - fade.mixed);
     Read(*fade.pass, fade.frame, n, faded);
-    std::int32_t* to = out + fade.at * 2;
-    const auto length = static_cast<std::int32_t>(fade.length);
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto gain = length - 1 - static_cast<std::int32_t>(fade.mixed + i);  // length - 1 down to 0
-      to[i * 2] += faded[i * 2] * gain / length;
-      to[i * 2 + 1] += faded[i * 2 + 1] * gain / length;
-    }
+    AddFading(faded, n, fade.length, fade.mixed, out + fade.at * 2);
     fade.frame += n;
     fade.mixed += n;
     fade.at = 0;

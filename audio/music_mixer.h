@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "audio/completion_rule.h"
+#include "audio/fade.h"
 #include "audio/sound_system.h"
 
 namespace mogpon {
@@ -50,8 +51,8 @@ class MusicMixer {
   // What a player opens, as the renderer knows it (a file, say); opaque here.
   using TuneSource = std::shared_ptr<const void>;
   using Sizes = TuneBuffering;
-  // Frames of the fade-out of a tune that stops being heard (5.8 ms at 44.1 kHz).
-  static constexpr std::size_t kFadeFrames = 256;
+  // Frames of the fade-out of a tune that stops being heard (fade.h).
+  static constexpr std::size_t kFadeFrames = mogpon::kFadeFrames;
 
   explicit MusicMixer(Sizes sizes = {});
   // Whether the calling thread holds the mixer's lock now: tests watch what is done under it.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "audio/deferred_sound_system.h"
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/sound_module.h"
 #include "audio_test_kit.h"
 
@@ -112,13 +112,13 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   testkit::TempFolder folder;
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
-  SdlSoundSystem* stack = nullptr;
+  SoundEngine* stack = nullptr;
   DeferredSoundSystem sound(ui.Poster(), [&] {
     return std::make_unique<Starter>([&](UiPoster post) {
-      SdlSoundOptions options;
+      SoundEngineOptions options;
       options.folders = {folder.path()};
-      options.output = SdlSoundOptions::Output::Pull;
-      auto system = CreateSdlSoundSystem(std::move(post), options);
+      options.output = SoundEngineOptions::Output::Pull;
+      auto system = CreateSoundEngine(std::move(post), options);
       stack = system.get();
       return system;
     });

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
 
@@ -47,9 +47,9 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     const ScopedEnv file("SDL_DISKAUDIOFILE", recording.string());
     testkit::TestUi ui;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {folder.path(), MOGPON_TEST_ASSET_DIR};
-    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    auto system = CreateSoundEngine(ui.Poster(), options);
     ASSERT_EQ(system->OutputName(), "disk");
 
     auto main = system->NewMusicPlayer(MusicRole::Background);
@@ -165,10 +165,10 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
   std::string output;
   {
     testkit::TestUi ui;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {folder.path()};
     options.soundFont = folder / "broken.sf2";
-    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    auto system = CreateSoundEngine(ui.Poster(), options);
     output = system->OutputName();
     auto main = system->NewMusicPlayer(MusicRole::Background);
     main->DeviceType = "sequencer";

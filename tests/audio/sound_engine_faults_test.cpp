@@ -18,7 +18,7 @@
 #include <system_error>
 #include <thread>
 
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
 
@@ -80,9 +80,9 @@ TEST(SoundEngineFaults, ClosingDoesNotWaitForASoundServerThatNeverAnswers) {
     const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
     const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
     testkit::TestUi ui;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {folder.path()};
-    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    auto system = CreateSoundEngine(ui.Poster(), options);
     ASSERT_TRUE(system);
     ASSERT_TRUE(server.AwaitClient(20s)) << "the device was never asked for";
     auto closed = std::async(std::launch::async, [&system] { system.reset(); });
@@ -102,10 +102,10 @@ TEST(SoundEngineFaults, ADeviceThatDoesNotOpenInTimeGivesWayToTheClock) {
   const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
   const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
   testkit::TestUi ui;
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path()};
   options.deviceDeadline = 0ms;
-  auto system = CreateSdlSoundSystem(ui.Poster(), options);
+  auto system = CreateSoundEngine(ui.Poster(), options);
   ASSERT_TRUE(system);
   ASSERT_TRUE(server.AwaitClient(20s)) << "the device was never asked for";
   EXPECT_EQ(system->OutputName(), "clock");
@@ -113,7 +113,7 @@ TEST(SoundEngineFaults, ADeviceThatDoesNotOpenInTimeGivesWayToTheClock) {
 }
 
 // Fails to start the nth thread asked for; starts the others.
-SdlSoundOptions::ThreadStarter FailingAt(int failing, std::atomic<int>& started) {
+SoundEngineOptions::ThreadStarter FailingAt(int failing, std::atomic<int>& started) {
   return [failing, &started](std::function<void()> body) {
     if (++started == failing) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return std::thread(std::move(body));
@@ -124,19 +124,19 @@ TEST(SoundEngineFaults, AThreadThatCannotStartMeansNoSoundNotAnAbort) {
   // The threads in the order they start: a device's opener first (without it, the clock
   // keeps time), then the renderer, the effects and, with a device, the dispatcher.
   const struct {
-    SdlSoundOptions::Output output;
+    SoundEngineOptions::Output output;
     int firstNeeded, lastNeeded;
-  } cases[] = {{SdlSoundOptions::Output::Pull, 1, 2}, {SdlSoundOptions::Output::Device, 2, 4}};
+  } cases[] = {{SoundEngineOptions::Output::Pull, 1, 2}, {SoundEngineOptions::Output::Device, 2, 4}};
   for (const auto& c : cases) {
     for (int failing = 1; failing <= c.lastNeeded + 1; ++failing) {
       SCOPED_TRACE(failing);
       const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
       testkit::TestUi ui;
       std::atomic<int> started{0};
-      SdlSoundOptions options;
+      SoundEngineOptions options;
       options.output = c.output;
       options.startThread = FailingAt(failing, started);
-      auto system = CreateSdlSoundSystem(ui.Poster(), options);
+      auto system = CreateSoundEngine(ui.Poster(), options);
       EXPECT_EQ(system == nullptr, c.firstNeeded <= failing && failing <= c.lastNeeded);
       // One that did start plays on, silent where a thread is missing.
       if (system) system->Effects().PlayEffect("no such effect.wav");
@@ -151,12 +151,12 @@ TEST(SoundEngineFaults, AWorkerThatThrowsLeavesTheGameSilent) {
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path()};
-  options.output = SdlSoundOptions::Output::Pull;
+  options.output = SoundEngineOptions::Output::Pull;
   options.observeMix = recorder.Observer();
   options.beforeWork = [] { throw std::bad_alloc(); };
-  auto system = CreateSdlSoundSystem(ui.Poster(), options);
+  auto system = CreateSoundEngine(ui.Poster(), options);
   ASSERT_TRUE(system);
   auto main = system->NewMusicPlayer(MusicRole::Background);
   bool done = false;

@@ -190,9 +190,9 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   };
   system.reset();
   const auto before = dispositions();
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path()};
-  system = CreateSdlSoundSystem(ui.Poster(), options);  // on a device, as in the game
+  system = CreateSoundEngine(ui.Poster(), options);  // on a device, as in the game
   EXPECT_FALSE(system->OutputName().empty());            // waits for the device to open
   EXPECT_EQ(dispositions(), before);
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/music_mixer.h"
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
 
@@ -30,14 +30,14 @@ class SoundTest : public ::testing::Test {
 
   void TearDown() override { system.reset(); }
 
-  void Start(SdlSoundOptions options = {}) {
+  void Start(SoundEngineOptions options = {}) {
     system.reset();
     if (options.folders.empty()) options.folders = {folder.path()};
     if (options.soundFont.empty()) options.soundFont = FindSoundFont();
-    options.output = SdlSoundOptions::Output::Pull;
+    options.output = SoundEngineOptions::Output::Pull;
     options.observeMix = recorder.Observer();
     bufferFrames = static_cast<std::size_t>(options.bufferFrames);
-    system = CreateSdlSoundSystem(ui.Poster(), std::move(options));
+    system = CreateSoundEngine(ui.Poster(), std::move(options));
   }
 
   // A player as the windows set one up, recording its Done codes.
@@ -118,7 +118,7 @@ class SoundTest : public ::testing::Test {
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
   std::size_t bufferFrames = 512;
-  std::unique_ptr<SdlSoundSystem> system;
+  std::unique_ptr<SoundEngine> system;
 };
 
 }  // namespace mogpon

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "audio/sound_file.h"
-#include "data/ascii_case.h"
+#include "audio/tune_vocabulary.h"
 
 namespace mogpon {
 
@@ -38,32 +38,42 @@ class EngineMusicPlayer final : public MusicPlayer {
   void Command(std::string_view command) override {
     const auto core = core_.lock();
     if (!core) return;
-    const std::string name = AsciiLowered(command);
     MusicMixer& mixer = core->mixer;
-    if (name == "open") {
-      if (mixer.IsOpen(id_)) return;
-      const std::string device = AsciiLowered(DeviceType);
-      if (!device.empty() && device != "sequencer") return;
-      const auto found = FindSoundFile(core->folders, FileName);
-      if (!found) return;
-      NewPlay();
-      mixer.Open(id_, std::make_shared<const TuneFile>(TuneFile{*found, nullptr, false}));
-    } else if (name == "close") {
-      NewPlay();
-      mixer.Close(id_);
-    } else if (name == "prev") {
-      NewPlay();
-      mixer.Prev(id_);
-    } else if (name == "stop") {
-      mixer.Stop(id_);
-    } else if (name == "play") {
-      NewPlay();
-      mixer.Play(id_, Notify, link_->play);
-      core->wake();
+    switch (ParseMusicCommand(command)) {
+      case MusicCommand::Open:
+        Open(*core);
+        break;
+      case MusicCommand::Close:
+        NewPlay();
+        mixer.Close(id_);
+        break;
+      case MusicCommand::Prev:
+        NewPlay();
+        mixer.Prev(id_);
+        break;
+      case MusicCommand::Stop:
+        mixer.Stop(id_);
+        break;
+      case MusicCommand::Play:
+        NewPlay();
+        mixer.Play(id_, Notify, link_->play);
+        core->wake();
+        break;
+      case MusicCommand::Unknown:
+        break;
     }
   }
 
  private:
+  void Open(MusicCore& core) {
+    MusicMixer& mixer = core.mixer;
+    if (mixer.IsOpen(id_) || !OpensTunes(DeviceType)) return;
+    const auto found = FindSoundFile(core.folders, FileName);
+    if (!found) return;
+    NewPlay();
+    mixer.Open(id_, std::make_shared<const TuneFile>(TuneFile{*found, nullptr, false}));
+  }
+
   // "open", "close", "prev" and "play" end the play in effect: a Done on its way for it
   // is stale.
   void NewPlay() { ++link_->play; }

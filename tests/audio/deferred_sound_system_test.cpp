@@ -18,6 +18,7 @@
 #include "audio/deferred_sound_system.h"
 #include "audio/sound_engine.h"
 #include "audio/sound_module.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -71,7 +72,7 @@ TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoe
   // The main window's load, the start of a game, the high-score window: all before the
   // stack is there.
   auto main = sound.NewMusicPlayer(MusicRole::Background);
-  main->DeviceType = "sequencer";
+  main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
   main->Command("open");
   sound.Effects().PlayEffect("decopopora.wav");
@@ -126,7 +127,7 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   auto main = sound.NewMusicPlayer(MusicRole::Background);
   std::vector<int> done;
   main->Done = [&](int code) { done.push_back(code); };
-  main->DeviceType = "sequencer";
+  main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
   main->Command("open");
   main->Notify = true;
@@ -148,7 +149,7 @@ TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
     return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
   });
   auto main = sound.NewMusicPlayer(MusicRole::Background);
-  main->DeviceType = "sequencer";
+  main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
   sound.Effects().PlayEffect("decopopora.wav");
   main->Command("open");

@@ -22,6 +22,7 @@
 
 #include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -53,14 +54,8 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     ASSERT_EQ(system->OutputName(), "disk");
 
     auto main = system->NewMusicPlayer(MusicRole::Background);
-    auto reopen = [](MusicPlayer& player, const char* tune) {
-      player.Command("close");
-      player.DeviceType = "sequencer";
-      player.FileName = tune;
-      player.Command("open");
-    };
     // A game: its tune with the game's effects over it, ended by "stop".
-    reopen(*main, "江戸.MID");
+    Reopen(*main, kGameTune);
     main->Notify = true;
     main->Command("prev");
     main->Command("play");
@@ -74,7 +69,7 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     Wait(ui, 0.3);
     // The title tune cut by "close", then by "prev".
     main->Done = nullptr;
-    reopen(*main, "Mogpon.mid");
+    Reopen(*main, kTitleTune);
     main->Command("play");
     Wait(ui, 0.5);
     main->Command("close");
@@ -89,7 +84,7 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     main->Command("play");
     Wait(ui, 0.4);
     auto score = system->NewMusicPlayer(MusicRole::Fanfare);
-    reopen(*score, "ｽｺｱ.MID");
+    Reopen(*score, kScoreTune);
     score->Command("play");
     system->Effects().PlayEffect("mane.wav");
     system->Effects().PlayEffect("decopopora.wav");
@@ -171,7 +166,7 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
     auto system = CreateSoundEngine(ui.Poster(), options);
     output = system->OutputName();
     auto main = system->NewMusicPlayer(MusicRole::Background);
-    main->DeviceType = "sequencer";
+    main->DeviceType = kSequencer;
     main->FileName = "Mogpon.mid";
     main->Command("open");
     main->Command("play");

@@ -20,6 +20,7 @@
 
 #include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -161,7 +162,7 @@ TEST(SoundEngineFaults, AWorkerThatThrowsLeavesTheGameSilent) {
   auto main = system->NewMusicPlayer(MusicRole::Background);
   bool done = false;
   main->Done = [&](int) { done = true; };
-  main->DeviceType = "sequencer";
+  main->DeviceType = kSequencer;
   main->FileName = "mogpon.mid";
   main->Command("open");
   main->Notify = true;

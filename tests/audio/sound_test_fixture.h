@@ -14,6 +14,7 @@
 #include "audio/music_mixer.h"
 #include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -49,7 +50,7 @@ class SoundTest : public ::testing::Test {
   std::unique_ptr<Player> NewPlayer(MusicRole role, const std::string& fileName = "") {
     auto player = std::make_unique<Player>();
     player->music = system->NewMusicPlayer(role);
-    player->music->DeviceType = "sequencer";
+    player->music->DeviceType = kSequencer;
     player->music->FileName = fileName;
     player->music->Done = [p = player.get(), this](int code) {
       p->done.push_back(code);
@@ -64,10 +65,7 @@ class SoundTest : public ::testing::Test {
       player.done.push_back(code);
       player.doneAtFrame.push_back(recorder.frames());
       MusicPlayer& m = *player.music;
-      m.Command("close");
-      m.DeviceType = "sequencer";
-      m.FileName = "Mogpon.mid";
-      m.Command("open");
+      Reopen(m, kTitleTune);
       m.Notify = true;
       m.Command("play");
     };

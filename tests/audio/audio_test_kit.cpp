@@ -129,6 +129,7 @@ UiPoster TestUi::Poster() {
   return [this](std::function<void()> call) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(call));
+    ++posted_count_;
     posted_.notify_all();
   };
 }
@@ -144,6 +145,11 @@ void TestUi::RunPending() {
     }
     call();
   }
+}
+
+std::size_t TestUi::Posted() {
+  std::lock_guard lock(mutex_);
+  return posted_count_;
 }
 
 std::size_t TestUi::Pending() {

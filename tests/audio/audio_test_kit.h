@@ -76,13 +76,15 @@ class TestUi {
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Runs what has been posted so far.
   void RunPending();
-  // How many posted functions wait to run.
+  // How many posted functions wait to run, and how many were ever posted.
   std::size_t Pending();
+  std::size_t Posted();
 
  private:
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> queue_;
+  std::size_t posted_count_ = 0;
 };
 
 // Keeps every mixed frame, for the observeMix option.

@@ -181,8 +181,9 @@ TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   main->Done = [&](int code) { done.push_back(code); };
   main->Command("open");
   sound.Load();
-  ASSERT_TRUE(ui.PumpUntil([&] { return loaded.load(); }));
-  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  // The loader's result is posted once it returns: the system gives up when that runs.
+  ASSERT_TRUE(ui.PumpUntil([&] { return loaded.load() && ui.Posted() > 0; }));
+  ui.RunPending();
   main->Notify = true;
   main->Command("play");
   main->Command("stop");
@@ -217,7 +218,10 @@ TEST(DeferredSoundSystem, ClosingWhileTheStackLoadsDoesNotWaitForIt) {
   changed.notify_all();
   changed.wait(lock, [&] { return returned; });
   lock.unlock();
-  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  // The system was gone before the loader returned: it posts nothing, and so nothing of
+  // the stack it loaded ever runs.
+  ui.RunPending();
+  EXPECT_EQ(ui.Posted(), 0u);
   EXPECT_TRUE(log.empty());
 }
 

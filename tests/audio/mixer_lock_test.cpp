@@ -23,11 +23,15 @@ void* operator new(std::size_t size) {
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }
+// The replacement pair: what the operator new above took from malloc goes back to free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept {
   if (block && mogpon::MusicMixer::LockHeldByThisThread()) ++freedUnderLock;
   std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+#pragma GCC diagnostic pop
 
 namespace mogpon {
 namespace {

@@ -58,16 +58,14 @@ class Engine final : public SoundEngine, private EffectPlayer {
       effects_ = StartThread([this] { RunEffects(); });
       if (options_.output != SoundEngineOptions::Output::Pull) dispatcher_ = StartThread([this] { RunDispatcher(); });
     } catch (...) {
-      StopThreads();  // those that did start
+      Close();  // what did start
       throw;
     }
   }
 
   ~Engine() override {
     FadeOut();
-    StopThreads();
-    std::lock_guard lock(outputMutex_);
-    output_.reset();
+    Close();
   }
 
   EffectPlayer& Effects() override { return *this; }
@@ -122,6 +120,17 @@ class Engine final : public SoundEngine, private EffectPlayer {
       }
     };
     return options_.startThread ? options_.startThread(guarded) : std::thread(guarded);
+  }
+
+  // Stops the threads, then the output (which mixes on a thread of its own).
+  void Close() {
+    StopThreads();
+    std::unique_ptr<AudioOutput> output;
+    {
+      std::lock_guard lock(outputMutex_);
+      output = std::move(output_);
+    }
+    output.reset();
   }
 
   // Never waits for the device's opener, which may hang in a sound server: it is given up.

@@ -3,7 +3,8 @@
 // instead of jumping to zero, and the sum of effect and tune never clips. And a machine
 // without sound: the sound system starts, stays silent and writes nothing to the terminal.
 //
-// What is asserted does not depend on when each command lands in the mix.
+// What is asserted does not depend on when each command lands in the mix, and the test
+// paces itself by what the device writes, not by the clock.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -31,8 +33,17 @@ namespace {
 using testkit::Frames;
 using testkit::ScopedEnv;
 
-void Wait(testkit::TestUi& ui, double seconds) {
-  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+// Lets the device play this much more: its recording grows by as many frames, silence
+// included (the disk driver writes what a paused device plays too). Driven by what the
+// device writes, not by the clock.
+void Play(testkit::TestUi& ui, const std::filesystem::path& recording, double seconds) {
+  const auto size = [&] {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(recording, error);
+    return error ? std::uintmax_t{0} : bytes;
+  };
+  const std::uintmax_t target = size() + Frames(seconds) * 4;
+  ASSERT_TRUE(ui.PumpUntil([&] { return size() >= target; })) << "the device stopped writing";
 }
 
 TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
@@ -59,38 +70,38 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     main->Notify = true;
     main->Command("prev");
     main->Command("play");
-    Wait(ui, 0.8);
+    Play(ui, recording, 0.8);
     for (const char* effect : {"ugyaaa.wav", "ite.wav", "ite.wav", "nza.wav", "loud.wav"}) {
       system->Effects().PlayEffect(effect);
-      Wait(ui, 0.15);
+      Play(ui, recording, 0.15);
     }
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     main->Command("stop");
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     // The title tune cut by "close", then by "prev".
     main->Done = nullptr;
     Reopen(*main, kTitleTune);
     main->Command("play");
-    Wait(ui, 0.5);
+    Play(ui, recording, 0.5);
     main->Command("close");
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     main->Command("open");
     main->Command("play");
-    Wait(ui, 0.5);
+    Play(ui, recording, 0.5);
     main->Command("prev");
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     // The fanfare over the title tune, its window closed early; then the program ends
     // while the title tune plays.
     main->Command("play");
-    Wait(ui, 0.4);
+    Play(ui, recording, 0.4);
     auto score = system->NewMusicPlayer(MusicRole::Fanfare);
     Reopen(*score, kScoreTune);
     score->Command("play");
     system->Effects().PlayEffect("mane.wav");
     system->Effects().PlayEffect("decopopora.wav");
-    Wait(ui, 0.8);
+    Play(ui, recording, 0.8);
     score->Command("close");
-    Wait(ui, 0.4);
+    Play(ui, recording, 0.4);
     system.reset();
   }
 
@@ -163,6 +174,8 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
     SoundEngineOptions options;
     options.folders = {folder.path()};
     options.soundFont = folder / "broken.sf2";
+    testkit::MixRecorder recorder;
+    options.observeMix = recorder.Observer();
     auto system = CreateSoundEngine(ui.Poster(), options);
     output = system->OutputName();
     auto main = system->NewMusicPlayer(MusicRole::Background);
@@ -171,7 +184,8 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
     main->Command("open");
     main->Command("play");
     system->Effects().PlayEffect("missing.wav");
-    Wait(ui, 0.3);
+    // The alert in place of the effect is mixed, the tune tried meanwhile.
+    EXPECT_TRUE(ui.PumpUntil([&] { return recorder.audible(); }));
   }
   std::fflush(stderr);
   dup2(terminal, 2);

@@ -24,9 +24,14 @@ class AudioOutput {
 // Mixes one buffer; true when nothing sounds any more.
 using MixBuffer = std::function<bool(std::int16_t* out, std::size_t frames)>;
 
-// Opens the driver the user named (SDL_AUDIODRIVER), or else the first of the desktop's
-// sound servers and ALSA that is there to be opened. Null when none opens. May take long:
-// a sound server that never answers holds it for half a minute.
+// Chooses SDL's audio driver: the one the user named (SDL_AUDIODRIVER), or else those of
+// the desktop's sound servers and ALSA that are there, in SDL's order. False when there is
+// none to try. It sets SDL's hints, which SDL reads without a lock: call it before any
+// other thread may use SDL (loading a WAV reads hints too).
+bool ChooseSdlDriver();
+
+// Opens the driver chosen. Null when it does not open. May take long: a sound server that
+// never answers holds it for half a minute.
 std::unique_ptr<AudioOutput> OpenSdlOutput(int bufferFrames, MixBuffer mix);
 
 // The silent clock; throws std::system_error when its thread cannot start.

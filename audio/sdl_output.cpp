@@ -17,33 +17,28 @@ namespace {
 // waking it loses no buffer.
 class SdlOutput final : public AudioOutput {
  public:
-  // A server is tried only when its socket is there, ALSA only when there is a sound
-  // card: drivers tried in vain write their complaints to the terminal, and a machine
-  // without sound should hear nothing from them.
   static std::unique_ptr<SdlOutput> Open(int bufferFrames, MixBuffer mix) {
     std::lock_guard lock(SubsystemMutex());
-    // SDL's audio brings up its events, which by default catch SIGINT and SIGTERM to turn
-    // them into quit events nobody reads here: the game would no longer end on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto output = std::unique_ptr<SdlOutput>(new SdlOutput(std::move(mix)));
-    if (const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER); named && *named)
-      return output->TryOpen(bufferFrames) ? std::move(output) : nullptr;
+    return output->TryOpen(bufferFrames) ? std::move(output) : nullptr;
+  }
+
+  // The drivers to try, as SDL_HINT_AUDIODRIVER lists them: a server only when its socket
+  // is there, ALSA only when there is a sound card. Drivers tried in vain write their
+  // complaints to the terminal, and a machine without sound should hear nothing from them.
+  static std::string PresentDrivers() {
+    std::string drivers;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
       const std::string driver = SDL_GetAudioDriver(i);
-      if (!Present(driver)) continue;
-      SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
-      const bool opened = output->TryOpen(bufferFrames);
-      SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-      if (opened) return output;
+      if (Present(driver)) drivers += (drivers.empty() ? "" : ",") + driver;
     }
-    return nullptr;
+    return drivers;
   }
 
   ~SdlOutput() override {
     std::lock_guard lock(SubsystemMutex());
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
   void Wake() override { SDL_PauseAudioDevice(device_, 0); }
@@ -115,6 +110,17 @@ class SdlOutput final : public AudioOutput {
 };
 
 }  // namespace
+
+bool ChooseSdlDriver() {
+  // SDL's audio brings up its events, which by default catch SIGINT and SIGTERM to turn
+  // them into quit events nobody reads here: the game would no longer end on them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER); named && *named) return true;
+  const std::string drivers = SdlOutput::PresentDrivers();
+  if (drivers.empty()) return false;
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+  return true;
+}
 
 std::unique_ptr<AudioOutput> OpenSdlOutput(int bufferFrames, MixBuffer mix) {
   return SdlOutput::Open(bufferFrames, std::move(mix));

@@ -250,6 +250,10 @@ class Engine final : public SoundEngine, private EffectPlayer {
 
   // Never joined, nor waited for beyond the deadline (device_opener.h).
   void StartOpeningDevice() {
+    if (!ChooseSdlDriver()) {
+      device_->Abandon();  // no device to open: the clock keeps time
+      return;
+    }
     auto mix = [this](std::int16_t* out, std::size_t frames) { return Mix(out, frames); };
     device_->Start([this](std::function<void()> body) { return StartThread(std::move(body)); }, options_.bufferFrames,
                    mix);

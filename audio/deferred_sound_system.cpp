@@ -45,6 +45,8 @@ struct DeferredSoundSystem::State : EffectPlayer {
     if (stack) {
       stack->Effects().PlayEffect(fileName);
     } else if (!failed) {
+      // A newer effect cuts an older one at once: only the newest is worth keeping.
+      std::erase_if(waiting, [](const Command& command) { return !command.player; });
       waiting.push_back({nullptr, fileName, {}, {}, false});
     }
   }

@@ -1,10 +1,11 @@
 #pragma once
 // The game's sound system. It starts empty, so the first window comes up without any of
 // the sound stack: Load(), called once that window is up, prepares the stack on a
-// low-priority thread and starts it on the user-interface thread. Effects and music
-// commands given before then are kept, in order, with the player's properties as they
-// were at each command, and applied when the stack starts. If it never starts (no module,
-// no soundfont, no device that opens), the game is silent and says nothing.
+// low-priority thread and starts it on the user-interface thread. Music commands given
+// before then are kept, in order, with the player's properties as they were at each
+// command, and so is the newest effect (an older one it would cut at once is dropped);
+// they are applied when the stack starts. If it never starts (no module, no soundfont,
+// no device that opens), the game is silent and says nothing.
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "audio/music_mixer.h"
 
 #include <algorithm>
+#include <condition_variable>
 
 namespace mogpon {
 
@@ -8,13 +9,52 @@ namespace {
 
 constexpr std::size_t kTaskFrames = 4096;  // rendered at a time, so what is heard is never kept waiting long
 constexpr std::size_t kMaxFades = 4;
+constexpr std::size_t kMaxPlayers = 16;        // room kept, so adding one never allocates under the lock
+constexpr std::size_t kMaxCompletions = 64;    // waiting to be handed out
+constexpr std::size_t kMaxRetired = 256;       // passes let go of between two looks of the renderer
 
 bool Beats(MusicRole role, std::uint64_t order, MusicRole otherRole, std::uint64_t otherOrder) {
   if (role != otherRole) return role == MusicRole::Fanfare;
   return order > otherOrder;
 }
 
+thread_local int locksHeld = 0;
+
 }  // namespace
+
+class MusicMixer::Lock {
+ public:
+  explicit Lock(std::mutex& mutex) : lock_(mutex) { ++locksHeld; }
+  ~Lock() { --locksHeld; }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+// For waits on a condition: counts itself out while it waits.
+class MusicMixer::UniqueLock {
+ public:
+  using mutex_type = std::mutex;
+  explicit UniqueLock(std::mutex& mutex) : lock_(mutex) { ++locksHeld; }
+  ~UniqueLock() {
+    if (lock_.owns_lock()) --locksHeld;
+  }
+  void lock() {
+    lock_.lock();
+    ++locksHeld;
+  }
+  void unlock() {
+    --locksHeld;
+    lock_.unlock();
+  }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+bool MusicMixer::LockHeldByThisThread() { return locksHeld > 0; }
 
 // An open tune: what its passes share.
 struct MusicMixer::Tune {
@@ -39,7 +79,8 @@ struct MusicMixer::Pass {
 struct MusicMixer::Player {
   PlayerId id = 0;
   MusicRole role = MusicRole::Background;
-  std::function<void(int)> done;
+  std::shared_ptr<const DoneCall> done;  // shared: handing it out takes no memory
+  PlayNumber play = 0;  // the play in effect, as the player numbered it
   std::shared_ptr<Pass> pass;
   std::size_t position = 0;   // next frame of the notes
   bool playing = false;       // a play is in effect (it may be waiting)
@@ -58,27 +99,49 @@ struct MusicMixer::Fade {
 };
 
 MusicMixer::MusicMixer(Sizes sizes) : sizes_(sizes) {
-  // Room reserved here keeps the audio thread from allocating.
-  completions_.reserve(64);
+  // Room reserved here keeps the lock free of allocations.
+  players_.reserve(kMaxPlayers);
+  completions_.reserve(kMaxCompletions);
   fades_.reserve(kMaxFades);
-  retired_.reserve(16);
+  retired_.reserve(kMaxRetired);
 }
 
 MusicMixer::~MusicMixer() = default;
 
-MusicMixer::PlayerId MusicMixer::AddPlayer(MusicRole role, std::function<void(int)> done) {
-  std::lock_guard lock(mutex_);
+MusicMixer::PlayerId MusicMixer::AddPlayer(MusicRole role, DoneCall done) {
   auto player = std::make_unique<Player>();
-  player->id = nextId_++;
   player->role = role;
-  player->done = std::move(done);
-  players_.push_back(std::move(player));
-  return players_.back()->id;
+  if (done) player->done = std::make_shared<const DoneCall>(std::move(done));
+  std::vector<std::unique_ptr<Player>> grown;  // the old room, freed once unlocked
+  for (;;) {
+    std::size_t capacity = 0;
+    {
+      Lock lock(mutex_);
+      if (players_.size() < players_.capacity()) {
+        player->id = nextId_++;
+        players_.push_back(std::move(player));
+        return players_.back()->id;
+      }
+      if (grown.capacity() > players_.capacity()) {
+        std::move(players_.begin(), players_.end(), std::back_inserter(grown));
+        players_.swap(grown);
+        continue;
+      }
+      capacity = players_.capacity() * 2;
+    }
+    grown.clear();
+    grown.shrink_to_fit();
+    grown.reserve(capacity);
+  }
 }
 
 void MusicMixer::RemovePlayer(PlayerId player) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(players_, [player](const auto& p) { return p->id == player; });
+  std::unique_ptr<Player> removed;  // freed once unlocked
+  Lock lock(mutex_);
+  const auto it = std::find_if(players_.begin(), players_.end(), [player](const auto& p) { return p->id == player; });
+  if (it == players_.end()) return;
+  removed = std::move(*it);
+  players_.erase(it);
   taskReady_.notify_all();
   framesReady_.notify_all();
 }
@@ -95,8 +158,9 @@ const MusicMixer::Player* MusicMixer::Find(PlayerId player) const {
   return nullptr;
 }
 
-void MusicMixer::Raise(PlayerId player, int code) {
-  completions_.emplace_back(player, code);
+void MusicMixer::Raise(const Player& player, int code) {
+  if (completions_.size() == completions_.capacity()) return;  // a flood nobody handles: dropped
+  completions_.push_back({player.id, code, player.play});
   if (!mixing_) doneReady_.notify_one();  // from Mix: once the buffer is out, by AnnounceDone()
 }
 
@@ -105,21 +169,29 @@ void MusicMixer::Supersede(Player& player) {
   player.completion.Supersede();
 }
 
+// Made before the lock is taken; numbered under it, by Number().
 std::shared_ptr<MusicMixer::Pass> MusicMixer::NewPass(const std::shared_ptr<Tune>& tune) {
   auto pass = std::make_shared<Pass>();
-  pass->id = nextPass_++;
   pass->tune = tune;
-  pass->rendered = tune->head.size() / 2;  // the head is there already
   return pass;
 }
 
+void MusicMixer::Number(Pass& pass) {
+  pass.id = nextPass_++;
+  pass.rendered = pass.tune->head.size() / 2;  // the head is there already
+}
+
 void MusicMixer::Open(PlayerId player, TuneSource source) {
-  std::lock_guard lock(mutex_);
-  Player* p = Find(player);
-  if (!p || p->pass || !source) return;
+  if (!source) return;
   auto tune = std::make_shared<Tune>();
   tune->source = std::move(source);
-  p->pass = NewPass(tune);
+  tune->head.reserve(sizes_.headFrames * 2);
+  auto pass = NewPass(tune);  // freed once unlocked, if not taken
+  Lock lock(mutex_);
+  Player* p = Find(player);
+  if (!p || p->pass) return;
+  Number(*pass);
+  p->pass = std::move(pass);
   p->position = 0;
   p->ringing = false;
   Supersede(*p);
@@ -127,11 +199,12 @@ void MusicMixer::Open(PlayerId player, TuneSource source) {
 }
 
 void MusicMixer::Close(PlayerId player) {
-  std::lock_guard lock(mutex_);
+  std::shared_ptr<Pass> closed;  // freed once unlocked
+  Lock lock(mutex_);
   Player* p = Find(player);
   if (!p) return;
   Supersede(*p);
-  p->pass.reset();
+  closed = std::move(p->pass);
   p->position = 0;
   p->ringing = false;
   taskReady_.notify_all();
@@ -139,12 +212,23 @@ void MusicMixer::Close(PlayerId player) {
 }
 
 void MusicMixer::Prev(PlayerId player) {
-  std::lock_guard lock(mutex_);
+  // A pass never read from still holds everything it rendered; any other starts over, on
+  // a new pass made before the lock is taken.
+  std::shared_ptr<Tune> tune;
+  {
+    Lock lock(mutex_);
+    const Player* p = Find(player);
+    if (p && p->pass && p->pass->floor > 0) tune = p->pass->tune;
+  }
+  std::shared_ptr<Pass> fresh = tune ? NewPass(tune) : nullptr;  // or the one it replaces: freed once unlocked
+  Lock lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->pass) return;
   Supersede(*p);
-  // A pass never read from still holds everything it rendered; any other starts over.
-  if (p->pass->floor > 0) p->pass = NewPass(p->pass->tune);
+  if (fresh && fresh->tune == p->pass->tune) {
+    Number(*fresh);
+    std::swap(p->pass, fresh);
+  }
   p->position = 0;
   p->ringing = false;
   taskReady_.notify_all();
@@ -152,27 +236,28 @@ void MusicMixer::Prev(PlayerId player) {
 }
 
 void MusicMixer::Stop(PlayerId player) {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->pass) return;
   p->playing = false;
-  if (const auto code = p->completion.Stopped()) Raise(p->id, *code);
+  if (const auto code = p->completion.Stopped()) Raise(*p, *code);
   p->ringing = false;
   taskReady_.notify_all();
   framesReady_.notify_all();
 }
 
-void MusicMixer::Play(PlayerId player, bool notify) {
-  std::lock_guard lock(mutex_);
+void MusicMixer::Play(PlayerId player, bool notify, PlayNumber play) {
+  Lock lock(mutex_);
   Player* p = Find(player);
   if (!p || !p->pass || p->pass->tune->failed) return;
+  p->play = play;
   p->ringing = false;
   p->completion.Play(notify);
   const Tune& tune = *p->pass->tune;
   if (tune.endFrame && p->position >= *tune.endFrame) {
     // Already at the end: the play completes at once, as a sequencer's does.
     p->playing = false;
-    if (const auto code = p->completion.ReachedEnd()) Raise(p->id, *code);
+    if (const auto code = p->completion.ReachedEnd()) Raise(*p, *code);
     return;
   }
   p->playing = true;
@@ -181,13 +266,13 @@ void MusicMixer::Play(PlayerId player, bool notify) {
 }
 
 bool MusicMixer::IsOpen(PlayerId player) const {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   const Player* p = Find(player);
   return p && p->pass;
 }
 
 void MusicMixer::Hush() {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   for (auto& p : players_) {
     Supersede(*p);
     p->ringing = false;
@@ -212,7 +297,6 @@ MusicMixer::Player* MusicMixer::Heard() {
 }
 
 std::optional<MusicMixer::Task> MusicMixer::NextTaskLocked() {
-  retired_.clear();  // passes let go of on the audio thread are freed here
   if (shutdown_) return std::nullopt;
   const Player* heard = Winner();
   const Player* best = nullptr;
@@ -235,35 +319,55 @@ std::optional<MusicMixer::Task> MusicMixer::NextTaskLocked() {
     }
   }
   if (!best) return std::nullopt;
-  return Task{best->pass->id, best->pass->tune->source, best->pass->rendered, std::min(bestWant, kTaskFrames)};
+  const Pass& pass = *best->pass;
+  const std::size_t frames = std::min(bestWant, kTaskFrames);
+  const bool needsRing = pass.ring.empty() && pass.rendered + frames > sizes_.headFrames;
+  return Task{pass.id, pass.tune->source, pass.rendered, frames, needsRing};
+}
+
+// Passes let go of on the audio thread are handed to the renderer's thread, which frees
+// them once unlocked: the room they leave is replaced by room made before the lock.
+void MusicMixer::TakeRetired(std::vector<std::shared_ptr<Pass>>& into) {
+  into.swap(retired_);
 }
 
 std::optional<MusicMixer::Task> MusicMixer::NextTask() {
-  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<Pass>> retired;
+  retired.reserve(kMaxRetired);
+  Lock lock(mutex_);
+  TakeRetired(retired);
   return NextTaskLocked();
 }
 
 std::optional<MusicMixer::Task> MusicMixer::WaitForTask(std::optional<std::chrono::milliseconds> timeout) {
-  std::unique_lock lock(mutex_);
-  std::optional<Task> task;
-  const auto ready = [&] { return shutdown_ || (task = NextTaskLocked()).has_value(); };
-  if (timeout) {
-    taskReady_.wait_for(lock, *timeout, ready);
-  } else {
-    taskReady_.wait(lock, ready);
+  const auto deadline = std::chrono::steady_clock::now() + timeout.value_or(std::chrono::milliseconds(0));
+  for (;;) {
+    std::vector<std::shared_ptr<Pass>> retired;  // freed once unlocked
+    retired.reserve(kMaxRetired);
+    UniqueLock lock(mutex_);
+    TakeRetired(retired);
+    std::optional<Task> task;
+    const auto ready = [&] {
+      return shutdown_ || (task = NextTaskLocked()).has_value() || retired_.size() >= kMaxRetired / 2;
+    };
+    const bool woken = timeout ? taskReady_.wait_until(lock, deadline, ready) : (taskReady_.wait(lock, ready), true);
+    if (shutdown_ || !woken) return std::nullopt;
+    if (task) return task;
+    // Only passes to free: free them, and wait on.
   }
-  if (shutdown_) return std::nullopt;
-  return task;
 }
 
 bool MusicMixer::Closed() const {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   return shutdown_;
 }
 
 void MusicMixer::Deliver(const Task& task, const std::int16_t* samples, std::size_t frames,
                          std::optional<std::size_t> endFrame, std::optional<std::size_t> length) {
-  std::lock_guard lock(mutex_);
+  // The ring is made here, before the lock; one the pass turns out to have is freed after.
+  std::vector<std::int16_t> ring;
+  if (task.needsRing) ring.assign(sizes_.ringFrames * 2, 0);
+  Lock lock(mutex_);
   Pass* pass = nullptr;
   for (auto& p : players_)
     if (p->pass && p->pass->id == task.pass) pass = p->pass.get();
@@ -283,7 +387,10 @@ void MusicMixer::Deliver(const Task& task, const std::int16_t* samples, std::siz
     f += n;
     from += n * 2;
   }
-  if (from < end && pass->ring.empty()) pass->ring.assign(sizes_.ringFrames * 2, 0);
+  if (from < end && pass->ring.empty()) {
+    if (ring.empty()) return;  // not asked for with the task: dropped, and asked for again
+    pass->ring.swap(ring);
+  }
   while (from < end) {
     const std::size_t slot = f % sizes_.ringFrames;
     const std::size_t n = std::min(static_cast<std::size_t>(end - from) / 2, sizes_.ringFrames - slot);
@@ -296,7 +403,7 @@ void MusicMixer::Deliver(const Task& task, const std::int16_t* samples, std::siz
 }
 
 void MusicMixer::Fail(const Task& task) {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   std::shared_ptr<Tune> tune;
   for (auto& p : players_)
     if (p->pass && p->pass->id == task.pass) tune = p->pass->tune;
@@ -332,8 +439,14 @@ void MusicMixer::Read(const Pass& pass, std::size_t from, std::size_t frames, st
   }
 }
 
+// Frees nothing: a pass someone else still holds just loses this hold; a last one waits
+// for the renderer's thread, which is woken to free them well before their room runs out
+// (it holds far more than a second of switching tunes needs).
 void MusicMixer::Retire(std::shared_ptr<Pass> pass) {
-  if (pass && retired_.size() < retired_.capacity()) retired_.push_back(std::move(pass));
+  if (!pass || pass.use_count() > 1) return;
+  if (retired_.size() == retired_.capacity()) return;  // the renderer's thread is far behind: freed here after all
+  retired_.push_back(std::move(pass));
+  if (retired_.size() == kMaxRetired / 2) taskReady_.notify_one();
 }
 
 void MusicMixer::LeaveLastHeard(std::size_t at) {
@@ -356,13 +469,7 @@ void MusicMixer::MixFades(std::int32_t* out, std::size_t frames) {
   for (Fade& fade : fades_) {
     const std::size_t n = std::min(frames - std::min(frames, fade.at), fade.length - fade.mixed);
     Read(*fade.pass, fade.frame, n, faded);
-    std::int32_t* to = out + fade.at * 2;
-    const auto length = static_cast<std::int32_t>(fade.length);
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto gain = length - 1 - static_cast<std::int32_t>(fade.mixed + i);  // length - 1 down to 0
-      to[i * 2] += faded[i * 2] * gain / length;
-      to[i * 2 + 1] += faded[i * 2 + 1] * gain / length;
-    }
+    AddFading(faded, n, fade.length, fade.mixed, out + fade.at * 2);
     fade.frame += n;
     fade.mixed += n;
     fade.at = 0;
@@ -378,7 +485,7 @@ void MusicMixer::MixFades(std::int32_t* out, std::size_t frames) {
 }
 
 void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   mixing_ = true;
   std::size_t done = 0;
   while (done < frames) {
@@ -411,7 +518,7 @@ void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
 
     if (!p->ringing && tune.endFrame && cursor >= *tune.endFrame) {
       p->playing = false;
-      if (const auto code = p->completion.ReachedEnd()) Raise(p->id, *code);
+      if (const auto code = p->completion.ReachedEnd()) Raise(*p, *code);
       p->tailPosition = cursor;
       p->ringing = !(tune.length && cursor >= *tune.length);
     } else if (p->ringing && tune.length && cursor >= *tune.length) {
@@ -434,12 +541,12 @@ void MusicMixer::Mix(std::int32_t* out, std::size_t frames) {
 }
 
 void MusicMixer::AnnounceDone() {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   if (!completions_.empty()) doneReady_.notify_one();
 }
 
 bool MusicMixer::Idle() const {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   return !Winner() && fades_.empty();
 }
 
@@ -455,39 +562,58 @@ bool MusicMixer::ReadyLocked(std::size_t frames) const {
 }
 
 bool MusicMixer::Ready(std::size_t frames) const {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   return ReadyLocked(frames);
 }
 
 bool MusicMixer::WaitUntilReady(std::size_t frames, std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
+  UniqueLock lock(mutex_);
   return framesReady_.wait_for(lock, timeout, [&] { return ReadyLocked(frames); });
 }
 
+// The completions are taken under the lock into room made before it, and turned into
+// calls once it is let go.
+struct MusicMixer::TakenDone {
+  std::vector<std::pair<std::shared_ptr<const DoneCall>, Completion>> taken;
+  TakenDone() { taken.reserve(kMaxCompletions); }
+  std::vector<std::function<void()>> Calls() const {
+    std::vector<std::function<void()>> calls;
+    for (const auto& [done, completion] : taken)
+      calls.push_back([done = done, code = completion.code, play = completion.play] { (*done)(code, play); });
+    return calls;
+  }
+};
+
 std::optional<std::vector<std::function<void()>>> MusicMixer::WaitForDone() {
-  std::unique_lock lock(mutex_);
-  doneReady_.wait(lock, [this] { return shutdown_ || !completions_.empty(); });
-  if (shutdown_) return std::nullopt;
-  return TakeDoneLocked();
+  TakenDone done;
+  {
+    UniqueLock lock(mutex_);
+    doneReady_.wait(lock, [this] { return shutdown_ || !completions_.empty(); });
+    if (shutdown_) return std::nullopt;
+    TakeDoneLocked(done);
+  }
+  return done.Calls();
 }
 
 std::vector<std::function<void()>> MusicMixer::TakeDone() {
-  std::lock_guard lock(mutex_);
-  return TakeDoneLocked();
+  TakenDone done;
+  {
+    Lock lock(mutex_);
+    TakeDoneLocked(done);
+  }
+  return done.Calls();
 }
 
-std::vector<std::function<void()>> MusicMixer::TakeDoneLocked() {
-  std::vector<std::function<void()>> calls;
-  for (const auto& [player, code] : completions_) {
-    const Player* p = Find(player);
-    if (p && p->done) calls.push_back([done = p->done, finished = code] { done(finished); });
+void MusicMixer::TakeDoneLocked(TakenDone& done) {
+  for (const Completion& completion : completions_) {
+    const Player* p = Find(completion.player);
+    if (p && p->done) done.taken.emplace_back(p->done, completion);
   }
   completions_.clear();
-  return calls;
 }
 
 void MusicMixer::Shutdown() {
-  std::lock_guard lock(mutex_);
+  Lock lock(mutex_);
   shutdown_ = true;
   doneReady_.notify_all();
   taskReady_.notify_all();

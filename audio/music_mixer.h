@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "audio/completion_rule.h"
+#include "audio/fade.h"
 #include "audio/sound_system.h"
 
 namespace mogpon {
@@ -50,15 +51,23 @@ class MusicMixer {
   // What a player opens, as the renderer knows it (a file, say); opaque here.
   using TuneSource = std::shared_ptr<const void>;
   using Sizes = TuneBuffering;
-  // Frames of the fade-out of a tune that stops being heard (5.8 ms at 44.1 kHz).
-  static constexpr std::size_t kFadeFrames = 256;
+  // Frames of the fade-out of a tune that stops being heard (fade.h).
+  static constexpr std::size_t kFadeFrames = mogpon::kFadeFrames;
 
   explicit MusicMixer(Sizes sizes = {});
+  // Whether the calling thread holds the mixer's lock now: tests watch what is done under it.
+  static bool LockHeldByThisThread();
   ~MusicMixer();
   MusicMixer(const MusicMixer&) = delete;
   MusicMixer& operator=(const MusicMixer&) = delete;
 
-  PlayerId AddPlayer(MusicRole role, std::function<void(int notifyCode)> done);
+  // What the player's plays are numbered by: the player numbers its plays itself, and each
+  // completion names the play it reports, so the player can drop one that a later command
+  // has overtaken while it was on its way.
+  using PlayNumber = std::uint64_t;
+  using DoneCall = std::function<void(int notifyCode, PlayNumber play)>;
+
+  PlayerId AddPlayer(MusicRole role, DoneCall done);
   // Forgets the player; its pending notification is dropped.
   void RemovePlayer(PlayerId player);
 
@@ -68,7 +77,7 @@ class MusicMixer {
   void Close(PlayerId player);
   void Prev(PlayerId player);
   void Stop(PlayerId player);
-  void Play(PlayerId player, bool notify);
+  void Play(PlayerId player, bool notify, PlayNumber play = 0);
   bool IsOpen(PlayerId player) const;
   // Ends every play and release without a word, so what sounds fades out: the sound
   // system is closing.
@@ -82,6 +91,7 @@ class MusicMixer {
     TuneSource source;
     std::size_t from = 0;
     std::size_t frames = 0;
+    bool needsRing = false;  // its frames go past the head of a pass that has no ring yet
   };
   // What most needs rendering now: what is heard first, then the beginnings of tunes that
   // are open; nothing when everything is far enough ahead.
@@ -127,25 +137,36 @@ class MusicMixer {
   Player* Find(PlayerId player);
   const Player* Find(PlayerId player) const;
   void Supersede(Player& player);
-  void Raise(PlayerId player, int code);
+  void Raise(const Player& player, int code);
   const Player* Winner() const;
   Player* Heard();
   std::shared_ptr<Pass> NewPass(const std::shared_ptr<Tune>& tune);
+  void Number(Pass& pass);
+  void TakeRetired(std::vector<std::shared_ptr<Pass>>& into);
   std::optional<Task> NextTaskLocked();
   bool ReadyLocked(std::size_t frames) const;
   void LeaveLastHeard(std::size_t at);
   void MixFades(std::int32_t* out, std::size_t frames);
   void Read(const Pass& pass, std::size_t from, std::size_t frames, std::int32_t* out) const;
   void Retire(std::shared_ptr<Pass> pass);
-  std::vector<std::function<void()>> TakeDoneLocked();
+  struct TakenDone;
+  void TakeDoneLocked(TakenDone& done);
 
+  // The one mutex, taken through Lock so that tests can see who holds it.
+  class Lock;
+  class UniqueLock;
   const Sizes sizes_;
   mutable std::mutex mutex_;
-  std::condition_variable doneReady_;
-  std::condition_variable taskReady_;
-  std::condition_variable framesReady_;
+  std::condition_variable_any doneReady_;
+  std::condition_variable_any taskReady_;
+  std::condition_variable_any framesReady_;
   std::vector<std::unique_ptr<Player>> players_;
-  std::vector<std::pair<PlayerId, int>> completions_;
+  struct Completion {
+    PlayerId player = 0;
+    int code = 0;
+    PlayNumber play = 0;
+  };
+  std::vector<Completion> completions_;
   PlayerId nextId_ = 1;
   std::uint64_t nextPass_ = 1;
   std::uint64_t nextStart_ = 1;

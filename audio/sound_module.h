@@ -32,8 +32,13 @@ inline constexpr char kSoundModuleFile[] = "mogpon2-sound.so";
 // MOGPON_SOUND_MODULE_DIR, relative to the program's (../lib/mogpon2 unless set).
 std::vector<std::filesystem::path> SoundModulePlaces();
 
+// Whether the file is a shared object of this machine's kind whose loaded segments all lie
+// inside it. An interrupted copy or install cuts a module short, and mapping the missing
+// pages would end the program on its first touch of them.
+bool SoundModuleLooksWhole(const std::filesystem::path& file);
+
 // Loads the module from the first place that has one. Null, silently, when no module
-// loads; a module that loads stays loaded for the rest of the run.
+// loads (a module cut short is none); a module that loads stays loaded for the rest of the run.
 std::unique_ptr<SoundStarter> LoadSoundModule();
 std::unique_ptr<SoundStarter> LoadSoundModule(const std::filesystem::path& file);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound: plays effects and hands out music players that share one ear. The
 // game's is DeferredSoundSystem (deferred_sound_system.h), which loads the sound stack
-// (sdl_sound_system.h) once the first window is up.
+// (sound_engine.h) once the first window is up.
 //
 // Two players may exist at once (the main window's and the high-score window's), but two
 // tunes never sound together: while a Fanfare player's tune plays (to the end of the

@@ -1,6 +1,6 @@
 // Figures for the sound stack, on whatever output it picks (SDL_AUDIODRIVER=dummy gives
 // SDL's dummy driver; with no driver named and no sound card, its silent clock):
-//  - how long CreateSdlSoundSystem takes to return, and until the first effect asked for
+//  - how long CreateSoundEngine takes to return, and until the first effect asked for
 //    at creation is heard;
 //  - how many frames are mixed between PlayEffect and the first frame of the effect (0:
 //    the very next buffer has it), with the device busy and right after it has rested;
@@ -27,7 +27,7 @@
 #include <thread>
 
 #include "audio/music_mixer.h"
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
 
@@ -106,19 +106,19 @@ double ResidentKb() {
 
 std::filesystem::path Assets() { return MOGPON_ASSET_DIR; }
 
-void BM_CreateSdlSoundSystem(benchmark::State& state) {
+void BM_CreateSoundEngine(benchmark::State& state) {
   testkit::TempFolder folder;
   testkit::WriteConstantWav(folder / "decopopora.wav", 1000, Frames(0.05));
   double firstSoundMs = 0;
   std::string output;
   for (auto _ : state) {
     FirstSoundWatch watch;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {folder.path()};
     options.observeMix = watch.Observer();
     watch.Arm();
     const auto start = Clock::now();
-    auto system = CreateSdlSoundSystem(IgnorePosts, options);
+    auto system = CreateSoundEngine(IgnorePosts, options);
     system->Effects().PlayEffect("decopopora.wav");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     watch.WaitForSound();
@@ -128,7 +128,7 @@ void BM_CreateSdlSoundSystem(benchmark::State& state) {
   state.counters["first_effect_heard_ms"] = benchmark::Counter(firstSoundMs / static_cast<double>(state.iterations()));
   state.SetLabel("output " + output);
 }
-BENCHMARK(BM_CreateSdlSoundSystem)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
+BENCHMARK(BM_CreateSoundEngine)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 // Arg 0: calls while the device is busy with another effect, at every point of the buffer
 // cycle. Arg 1: calls after the device has rested half a second.
@@ -138,10 +138,10 @@ void BM_EffectStartLatency(benchmark::State& state) {
   testkit::WriteConstantWav(folder / "ite.wav", 2000, 64);
   testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(5.0));
   FirstSoundWatch watch(1500);  // ite.wav, not what it cuts
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path()};
   options.observeMix = watch.Observer();
-  auto system = CreateSdlSoundSystem(IgnorePosts, options);
+  auto system = CreateSoundEngine(IgnorePosts, options);
   system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effects
   watch.Arm();
   watch.WaitForSound();
@@ -232,10 +232,10 @@ void BM_PlayToFirstSound(benchmark::State& state) {
   double totalFrames = 0, worstFrames = 0, totalMs = 0;
   for (auto _ : state) {
     FirstSoundWatch watch;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {Assets()};
     options.observeMix = watch.Observer();
-    auto system = CreateSdlSoundSystem(IgnorePosts, options);
+    auto system = CreateSoundEngine(IgnorePosts, options);
     auto player = system->NewMusicPlayer(MusicRole::Background);
     player->DeviceType = "sequencer";
     player->FileName = "江戸.MID";
@@ -267,10 +267,10 @@ void BM_DoneAfterLastNote(benchmark::State& state) {
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path()};
   options.observeMix = recorder.Observer();
-  auto system = CreateSdlSoundSystem(ui.Poster(), options);
+  auto system = CreateSoundEngine(ui.Poster(), options);
   const auto tune = RenderMidiFile(folder / "mogpon.mid", FindSoundFont(), kSampleRate);
   auto player = system->NewMusicPlayer(MusicRole::Background);
   std::size_t doneAt = 0;
@@ -315,9 +315,9 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
   for (auto _ : state) {
     const double before = ResidentKb();
     testkit::TestUi ui;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {Assets()};
-    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    auto system = CreateSoundEngine(ui.Poster(), options);
     const std::string output = system->OutputName();
     const double started = ResidentKb() - before;
 

@@ -12,10 +12,18 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
   target_compile_options(mogpon_flags INTERFACE -msse2 -mfpmath=sse)
 endif()
 
-# MOGPON_SANITIZE: every target of this build, tests included, checks memory use and
+# MOGPON_SANITIZE=ON: every target of this build, tests included, checks memory use and
 # undefined behaviour (float-to-integer overflow too, which -fsanitize=undefined leaves
-# out); the first fault ends the program. tests/CMakeLists.txt sets the run-time options.
-if(MOGPON_SANITIZE)
+# out); the first fault ends the program. MOGPON_SANITIZE=thread: every target checks its
+# threads for data races and lock-order faults instead. tests/CMakeLists.txt sets the
+# run-time options.
+string(TOLOWER "${MOGPON_SANITIZE}" mogpon_sanitize)
+set(MOGPON_THREAD_SANITIZE OFF)
+if(mogpon_sanitize STREQUAL "thread")
+  set(MOGPON_THREAD_SANITIZE ON)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(MOGPON_SANITIZE)
   set(mogpon_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
   add_compile_options(${mogpon_sanitizers} -fno-omit-frame-pointer)
   add_link_options(${mogpon_sanitizers})

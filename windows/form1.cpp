@@ -6,6 +6,7 @@
 #include <QShortcut>
 
 #include "audio/sound_system.h"
+#include "audio/tune_vocabulary.h"
 #include "game/game_result.h"
 #include "windows/colours.h"
 #include "windows/program.h"
@@ -17,10 +18,6 @@ namespace mogpon {
 namespace {
 
 constexpr int kMinimumOuterTwips = 5000;
-
-constexpr const char* kTitleTune = "Mogpon.mid";
-constexpr const char* kGameTune = "江戸.MID";
-constexpr const char* kSequencer = "sequencer";
 
 }  // namespace
 
@@ -188,10 +185,7 @@ void Form1::DECO_Click() {
 
 void Form1::Command1_Click() {
   if (Settings.Jikan > 60 && Settings.Jikan <= 120) {
-    music_->Command("close");
-    music_->DeviceType = kSequencer;
-    music_->FileName = kGameTune;
-    music_->Command("open");
+    Reopen(*music_, kGameTune);
   }
   music_->Notify = true;
   music_->Command("prev");
@@ -221,10 +215,7 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::MMControl1_Done(int) {
-  music_->Command("close");
-  music_->DeviceType = kSequencer;
-  music_->FileName = kTitleTune;
-  music_->Command("open");
+  Reopen(*music_, kTitleTune);
   music_->Notify = true;
   music_->Command("play");
 }

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "audio/sound_system.h"
+#include "audio/tune_vocabulary.h"
 #include "data/record_file.h"
 #include "game/calendar.h"
 #include "game/hi_score_table.h"
@@ -90,10 +91,7 @@ void Form3::ShowScores() {
     program_.Fail(error);
     return;
   }
-  music_->Command("close");
-  music_->DeviceType = "sequencer";
-  music_->FileName = "ｽｺｱ.MID";
-  music_->Command("open");
+  Reopen(*music_, kScoreTune);
   music_->Notify = true;
   music_->Command("prev");
   music_->Command("play");

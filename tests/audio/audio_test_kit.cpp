@@ -108,10 +108,28 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_) {
+    setenv(name_, old_->c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
 UiPoster TestUi::Poster() {
   return [this](std::function<void()> call) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(call));
+    ++posted_count_;
     posted_.notify_all();
   };
 }
@@ -127,6 +145,16 @@ void TestUi::RunPending() {
     }
     call();
   }
+}
+
+std::size_t TestUi::Posted() {
+  std::lock_guard lock(mutex_);
+  return posted_count_;
+}
+
+std::size_t TestUi::Pending() {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
 }
 
 bool TestUi::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

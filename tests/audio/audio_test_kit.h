@@ -39,6 +39,20 @@ void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes
 
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
+// Sets (or, with nothing, removes) an environment variable for a scope. Only while no
+// other thread of the test runs.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // A fresh folder, removed with everything in it.
 class TempFolder {
  public:
@@ -62,11 +76,15 @@ class TestUi {
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Runs what has been posted so far.
   void RunPending();
+  // How many posted functions wait to run, and how many were ever posted.
+  std::size_t Pending();
+  std::size_t Posted();
 
  private:
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> queue_;
+  std::size_t posted_count_ = 0;
 };
 
 // Keeps every mixed frame, for the observeMix option.

@@ -10,13 +10,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "audio/deferred_sound_system.h"
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/sound_module.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -70,7 +72,7 @@ TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoe
   // The main window's load, the start of a game, the high-score window: all before the
   // stack is there.
   auto main = sound.NewMusicPlayer(MusicRole::Background);
-  main->DeviceType = "sequencer";
+  main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
   main->Command("open");
   sound.Effects().PlayEffect("decopopora.wav");
@@ -111,13 +113,13 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   testkit::TempFolder folder;
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
-  SdlSoundSystem* stack = nullptr;
+  SoundEngine* stack = nullptr;
   DeferredSoundSystem sound(ui.Poster(), [&] {
     return std::make_unique<Starter>([&](UiPoster post) {
-      SdlSoundOptions options;
+      SoundEngineOptions options;
       options.folders = {folder.path()};
-      options.output = SdlSoundOptions::Output::Pull;
-      auto system = CreateSdlSoundSystem(std::move(post), options);
+      options.output = SoundEngineOptions::Output::Pull;
+      auto system = CreateSoundEngine(std::move(post), options);
       stack = system.get();
       return system;
     });
@@ -125,7 +127,7 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   auto main = sound.NewMusicPlayer(MusicRole::Background);
   std::vector<int> done;
   main->Done = [&](int code) { done.push_back(code); };
-  main->DeviceType = "sequencer";
+  main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
   main->Command("open");
   main->Notify = true;
@@ -140,9 +142,36 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
+TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
+  testkit::TestUi ui;
+  std::vector<std::string> log;
+  DeferredSoundSystem sound(ui.Poster(), [&] {
+    return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+  });
+  auto main = sound.NewMusicPlayer(MusicRole::Background);
+  main->DeviceType = kSequencer;
+  main->FileName = "Mogpon.mid";
+  sound.Effects().PlayEffect("decopopora.wav");
+  main->Command("open");
+  sound.Effects().PlayEffect("ite.wav");
+  main->Command("play");
+  sound.Effects().PlayEffect("hit.wav");
+  main->Command("stop");
+
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([&] { return !log.empty(); }));
+  // An effect a newer one follows would be cut at once: only the last is worth playing.
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "main open sequencer Mogpon.mid",
+                     "main play sequencer Mogpon.mid",
+                     "effect hit.wav",
+                     "main stop sequencer Mogpon.mid",
+                 }));
+}
+
 TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   testkit::TestUi ui;
-  bool loaded = false;
+  std::atomic<bool> loaded{false};
   DeferredSoundSystem sound(ui.Poster(), [&] {
     loaded = true;
     return nullptr;
@@ -152,8 +181,9 @@ TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   main->Done = [&](int code) { done.push_back(code); };
   main->Command("open");
   sound.Load();
-  ASSERT_TRUE(ui.PumpUntil([&] { return loaded; }));
-  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  // The loader's result is posted once it returns: the system gives up when that runs.
+  ASSERT_TRUE(ui.PumpUntil([&] { return loaded.load() && ui.Posted() > 0; }));
+  ui.RunPending();
   main->Notify = true;
   main->Command("play");
   main->Command("stop");
@@ -188,7 +218,10 @@ TEST(DeferredSoundSystem, ClosingWhileTheStackLoadsDoesNotWaitForIt) {
   changed.notify_all();
   changed.wait(lock, [&] { return returned; });
   lock.unlock();
-  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  // The system was gone before the loader returned: it posts nothing, and so nothing of
+  // the stack it loaded ever runs.
+  ui.RunPending();
+  EXPECT_EQ(ui.Posted(), 0u);
   EXPECT_TRUE(log.empty());
 }
 
@@ -208,6 +241,20 @@ TEST(SoundModule, LoadsFromTheBuildAndStartsTheStack) {
   // Anything else is no module, and says nothing.
   EXPECT_FALSE(LoadSoundModule("/nonexistent/mogpon2-sound.so"));
   EXPECT_FALSE(LoadSoundModule("libm.so.6"));
+}
+
+// An interrupted copy or install leaves the module cut short: mapping it would fault on
+// the first page past its end. Such a file is no module, and the game is silent.
+TEST(SoundModule, ACutShortModuleIsNoModule) {
+  testkit::TempFolder folder;
+  for (const std::uintmax_t length : {0, 64, 4096, 65536, 135000}) {
+    SCOPED_TRACE(length);
+    const auto cut = folder / "mogpon2-sound.so";
+    std::filesystem::copy_file(MOGPON_SOUND_MODULE, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, length);
+    EXPECT_FALSE(LoadSoundModule(cut));
+  }
+  EXPECT_TRUE(SoundModuleLooksWhole(MOGPON_SOUND_MODULE));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // instead of jumping to zero, and the sum of effect and tune never clips. And a machine
 // without sound: the sound system starts, stays silent and writes nothing to the terminal.
 //
-// What is asserted does not depend on when each command lands in the mix.
+// What is asserted does not depend on when each command lands in the mix, and the test
+// paces itself by what the device writes, not by the clock.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -20,42 +22,28 @@
 #include <thread>
 #include <vector>
 
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
 namespace {
 
 using testkit::Frames;
+using testkit::ScopedEnv;
 
-// Sets (or, with nothing, removes) an environment variable for a scope. Only while no
-// other thread of the test runs.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-void Wait(testkit::TestUi& ui, double seconds) {
-  ui.PumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+// Lets the device play this much more: its recording grows by as many frames, silence
+// included (the disk driver writes what a paused device plays too). Driven by what the
+// device writes, not by the clock.
+void Play(testkit::TestUi& ui, const std::filesystem::path& recording, double seconds) {
+  const auto size = [&] {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(recording, error);
+    return error ? std::uintmax_t{0} : bytes;
+  };
+  const std::uintmax_t target = size() + Frames(seconds) * 4;
+  ASSERT_TRUE(ui.PumpUntil([&] { return size() >= target; })) << "the device stopped writing";
 }
 
 TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
@@ -71,55 +59,49 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     const ScopedEnv file("SDL_DISKAUDIOFILE", recording.string());
     testkit::TestUi ui;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {folder.path(), MOGPON_TEST_ASSET_DIR};
-    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    auto system = CreateSoundEngine(ui.Poster(), options);
     ASSERT_EQ(system->OutputName(), "disk");
 
     auto main = system->NewMusicPlayer(MusicRole::Background);
-    auto reopen = [](MusicPlayer& player, const char* tune) {
-      player.Command("close");
-      player.DeviceType = "sequencer";
-      player.FileName = tune;
-      player.Command("open");
-    };
     // A game: its tune with the game's effects over it, ended by "stop".
-    reopen(*main, "江戸.MID");
+    Reopen(*main, kGameTune);
     main->Notify = true;
     main->Command("prev");
     main->Command("play");
-    Wait(ui, 0.8);
+    Play(ui, recording, 0.8);
     for (const char* effect : {"ugyaaa.wav", "ite.wav", "ite.wav", "nza.wav", "loud.wav"}) {
       system->Effects().PlayEffect(effect);
-      Wait(ui, 0.15);
+      Play(ui, recording, 0.15);
     }
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     main->Command("stop");
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     // The title tune cut by "close", then by "prev".
     main->Done = nullptr;
-    reopen(*main, "Mogpon.mid");
+    Reopen(*main, kTitleTune);
     main->Command("play");
-    Wait(ui, 0.5);
+    Play(ui, recording, 0.5);
     main->Command("close");
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     main->Command("open");
     main->Command("play");
-    Wait(ui, 0.5);
+    Play(ui, recording, 0.5);
     main->Command("prev");
-    Wait(ui, 0.3);
+    Play(ui, recording, 0.3);
     // The fanfare over the title tune, its window closed early; then the program ends
     // while the title tune plays.
     main->Command("play");
-    Wait(ui, 0.4);
+    Play(ui, recording, 0.4);
     auto score = system->NewMusicPlayer(MusicRole::Fanfare);
-    reopen(*score, "ｽｺｱ.MID");
+    Reopen(*score, kScoreTune);
     score->Command("play");
     system->Effects().PlayEffect("mane.wav");
     system->Effects().PlayEffect("decopopora.wav");
-    Wait(ui, 0.8);
+    Play(ui, recording, 0.8);
     score->Command("close");
-    Wait(ui, 0.4);
+    Play(ui, recording, 0.4);
     system.reset();
   }
 
@@ -189,18 +171,21 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
   std::string output;
   {
     testkit::TestUi ui;
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     options.folders = {folder.path()};
     options.soundFont = folder / "broken.sf2";
-    auto system = CreateSdlSoundSystem(ui.Poster(), options);
+    testkit::MixRecorder recorder;
+    options.observeMix = recorder.Observer();
+    auto system = CreateSoundEngine(ui.Poster(), options);
     output = system->OutputName();
     auto main = system->NewMusicPlayer(MusicRole::Background);
-    main->DeviceType = "sequencer";
+    main->DeviceType = kSequencer;
     main->FileName = "Mogpon.mid";
     main->Command("open");
     main->Command("play");
     system->Effects().PlayEffect("missing.wav");
-    Wait(ui, 0.3);
+    // The alert in place of the effect is mixed, the tune tried meanwhile.
+    EXPECT_TRUE(ui.PumpUntil([&] { return recorder.audible(); }));
   }
   std::fflush(stderr);
   dup2(terminal, 2);

@@ -32,5 +32,42 @@ TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
   EXPECT_EQ(restarts(), 3);
 }
 
+// The title tune ends and its Done is on its way to the user-interface thread when the
+// start button opens and plays the game tune. That Done reports a play that is over: it
+// must not reach the handler, which would close the game tune and play the title tune for
+// the whole game.
+TEST_F(SoundTest, ADoneForAPlayNoLongerCurrentIsDropped) {
+  testkit::WriteMidi(folder / "Mogpon.mid", {{72, 0.0, 0.2}});
+  testkit::WriteMidi(folder / "edo.mid", {{60, 0.0, 60.0}});
+  Start();
+  auto main = NewPlayer(MusicRole::Background, "Mogpon.mid");
+  RestartTitleOnDone(*main);
+  main->music->Command("open");
+  main->music->Notify = true;
+  main->music->Command("play");
+  // Mix until the title tune's Done is posted, without letting the event loop run it.
+  for (std::size_t pulled = 0; ui.Pending() == 0; pulled += bufferFrames) {
+    ASSERT_LT(pulled, kPatienceFrames) << "the title tune never ended";
+    system->Pull(bufferFrames);
+  }
+
+  // The start button, before that Done is handled.
+  MusicPlayer& m = *main->music;
+  m.Command("close");
+  m.FileName = "edo.mid";
+  m.Command("open");
+  m.Notify = true;
+  m.Command("prev");
+  m.Command("play");
+  ui.RunPending();
+
+  EXPECT_TRUE(main->done.empty()) << "the stale Done reached the handler";
+  EXPECT_EQ(m.FileName, "edo.mid");
+  // The game tune plays on, and its own stop still reports.
+  m.Command("stop");
+  WaitDone(*main, 1);
+  EXPECT_EQ(main->done, std::vector<int>{MusicPlayer::kAborted});
+}
+
 }  // namespace
 }  // namespace mogpon

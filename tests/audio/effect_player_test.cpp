@@ -80,7 +80,7 @@ TEST_F(EffectTest, NamesMatchIgnoringCaseAndTheFirstFolderWins) {
   testkit::WriteConstantWav(folder / "Ite.WAV", 1000, Frames(2.0));
   testkit::WriteConstantWav(second / "ite.wav", 2000, Frames(2.0));
   testkit::WriteConstantWav(second / "MANE.wav", 3000, Frames(2.0));
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path(), second.path()};
   Start(options);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/music_mixer.h"
+#include "audio/tune_vocabulary.h"
 
 namespace mogpon {
 namespace {
@@ -45,7 +46,7 @@ class MusicMixerTest : public ::testing::Test {
 
   std::unique_ptr<Player> Add(MusicRole role) {
     auto player = std::make_unique<Player>();
-    player->id = mixer.AddPlayer(role, [p = player.get()](int code) { p->done.push_back(code); });
+    player->id = mixer.AddPlayer(role, [p = player.get()](int code, MusicMixer::PlayNumber) { p->done.push_back(code); });
     return player;
   }
 
@@ -139,15 +140,26 @@ TEST_F(MusicMixerTest, OnlyStopReportsAPlayItEnds) {
     mixer.Open(player->id, MakeTune(1, 1000, 0));
     mixer.Play(player->id, true);
     Pull(100);
-    const std::string command = c.command;
-    if (command == "stop") mixer.Stop(player->id);
-    if (command == "close") mixer.Close(player->id);
-    if (command == "prev") mixer.Prev(player->id);
-    if (command == "open") {
-      mixer.Close(player->id);
-      mixer.Open(player->id, MakeTune(2, 1000, 0));
+    switch (ParseMusicCommand(c.command)) {
+      case MusicCommand::Stop:
+        mixer.Stop(player->id);
+        break;
+      case MusicCommand::Close:
+        mixer.Close(player->id);
+        break;
+      case MusicCommand::Prev:
+        mixer.Prev(player->id);
+        break;
+      case MusicCommand::Open:
+        mixer.Close(player->id);
+        mixer.Open(player->id, MakeTune(2, 1000, 0));
+        break;
+      case MusicCommand::Play:
+        mixer.Play(player->id, false);
+        break;
+      case MusicCommand::Unknown:
+        FAIL() << c.command;
     }
-    if (command == "play") mixer.Play(player->id, false);
     Pull(2000);  // past the end of the tune, should anything still be playing
     mixer.Stop(player->id);
     mixer.Close(player->id);

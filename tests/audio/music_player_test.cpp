@@ -160,7 +160,7 @@ TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SdlSoundOptions options;
+    SoundEngineOptions options;
     if (*c.soundFont) options.soundFont = folder / c.soundFont;
     Start(options);
     auto player = NewPlayer(MusicRole::Background, c.fileName);

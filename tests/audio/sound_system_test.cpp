@@ -28,7 +28,7 @@ class SoundSystemTest : public SoundTest {
 
   // The main window's player as its load leaves it: the title tune open.
   std::unique_ptr<Player> MainWindowPlayer() {
-    auto player = NewPlayer(MusicRole::Background, "Mogpon.mid");
+    auto player = NewPlayer(MusicRole::Background, kTitleTune);
     player->music->Command("open");
     return player;
   }
@@ -37,10 +37,7 @@ class SoundSystemTest : public SoundTest {
   std::unique_ptr<Player> OpenHighScoreWindow() {
     auto player = NewPlayer(MusicRole::Fanfare);
     MusicPlayer& m = *player->music;
-    m.Command("close");
-    m.DeviceType = "sequencer";
-    m.FileName = "ｽｺｱ.MID";
-    m.Command("open");
+    Reopen(m, kScoreTune);
     m.Notify = true;
     m.Command("prev");
     m.Command("play");
@@ -190,9 +187,9 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   };
   system.reset();
   const auto before = dispositions();
-  SdlSoundOptions options;
+  SoundEngineOptions options;
   options.folders = {folder.path()};
-  system = CreateSdlSoundSystem(ui.Poster(), options);  // on a device, as in the game
+  system = CreateSoundEngine(ui.Poster(), options);  // on a device, as in the game
   EXPECT_FALSE(system->OutputName().empty());            // waits for the device to open
   EXPECT_EQ(dispositions(), before);
 }

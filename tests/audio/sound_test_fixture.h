@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "audio/music_mixer.h"
-#include "audio/sdl_sound_system.h"
+#include "audio/sound_engine.h"
 #include "audio/tune_renderer.h"
+#include "audio/tune_vocabulary.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -30,14 +31,14 @@ class SoundTest : public ::testing::Test {
 
   void TearDown() override { system.reset(); }
 
-  void Start(SdlSoundOptions options = {}) {
+  void Start(SoundEngineOptions options = {}) {
     system.reset();
     if (options.folders.empty()) options.folders = {folder.path()};
     if (options.soundFont.empty()) options.soundFont = FindSoundFont();
-    options.output = SdlSoundOptions::Output::Pull;
+    options.output = SoundEngineOptions::Output::Pull;
     options.observeMix = recorder.Observer();
     bufferFrames = static_cast<std::size_t>(options.bufferFrames);
-    system = CreateSdlSoundSystem(ui.Poster(), std::move(options));
+    system = CreateSoundEngine(ui.Poster(), std::move(options));
   }
 
   // A player as the windows set one up, recording its Done codes.
@@ -49,7 +50,7 @@ class SoundTest : public ::testing::Test {
   std::unique_ptr<Player> NewPlayer(MusicRole role, const std::string& fileName = "") {
     auto player = std::make_unique<Player>();
     player->music = system->NewMusicPlayer(role);
-    player->music->DeviceType = "sequencer";
+    player->music->DeviceType = kSequencer;
     player->music->FileName = fileName;
     player->music->Done = [p = player.get(), this](int code) {
       p->done.push_back(code);
@@ -64,10 +65,7 @@ class SoundTest : public ::testing::Test {
       player.done.push_back(code);
       player.doneAtFrame.push_back(recorder.frames());
       MusicPlayer& m = *player.music;
-      m.Command("close");
-      m.DeviceType = "sequencer";
-      m.FileName = "Mogpon.mid";
-      m.Command("open");
+      Reopen(m, kTitleTune);
       m.Notify = true;
       m.Command("play");
     };
@@ -118,7 +116,7 @@ class SoundTest : public ::testing::Test {
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
   std::size_t bufferFrames = 512;
-  std::unique_ptr<SdlSoundSystem> system;
+  std::unique_ptr<SoundEngine> system;
 };
 
 }  // namespace mogpon

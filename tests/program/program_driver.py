@@ -17,7 +17,7 @@ HIGH_SCORE_TITLE = "優秀救出（叩き）者"
 
 # What a sanitizer build writes when it finds a fault (it also ends with status 86, set in
 # tests/CMakeLists.txt, never the program's own status 1).
-SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:")
 
 # Sanitizer builds run slower; every wait stretches by this factor.
 TIME_SCALE = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))

@@ -140,6 +140,10 @@ def play(program):
     except (TestFailure, subprocess.TimeoutExpired) as failure:
         subprocess.run(["import", "-window", "root", os.path.join(folder, "failure.png")])
         print(f"FAILED: {failure} (screen: {folder}/failure.png)")
+        output.seek(0)
+        said = output.read().decode(errors="replace")
+        if said:
+            print(f"the program wrote:\n{said}")
         return 1
     finally:
         if game.poll() is None:

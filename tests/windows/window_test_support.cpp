@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 
+#include "audio/tune_vocabulary.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
 #include "windows/toolkit.h"
@@ -21,28 +22,29 @@ RecordingSound::Player::~Player() {
 }
 
 void RecordingSound::Player::Command(std::string_view command) {
+  const MusicCommand word = ParseMusicCommand(command);
   std::string entry = name_ + " " + std::string(command);
-  if (command == "open") entry += " " + FileName;
-  if (command == "play" && Notify) entry += " notify";
+  if (word == MusicCommand::Open) entry += " " + FileName;
+  if (word == MusicCommand::Play && Notify) entry += " notify";
   owner_.log.push_back(entry);
 
   // What a real player does with each command, less the sound.
-  if (command == "open" && open_.empty() && !FileName.empty()) {
+  if (word == MusicCommand::Open && open_.empty() && !FileName.empty() && OpensTunes(DeviceType)) {
     open_ = FileName;
     completion_.Supersede();
-  } else if (command == "close") {
+  } else if (word == MusicCommand::Close) {
     open_.clear();
     playing_ = false;
     completion_.Supersede();
   } else if (open_.empty()) {
     return;
-  } else if (command == "prev") {
+  } else if (word == MusicCommand::Prev) {
     playing_ = false;
     completion_.Supersede();
-  } else if (command == "play") {
+  } else if (word == MusicCommand::Play) {
     playing_ = true;
     completion_.Play(Notify);
-  } else if (command == "stop") {
+  } else if (word == MusicCommand::Stop) {
     playing_ = false;
     if (const auto code = completion_.Stopped()) Raise(*code);
   }

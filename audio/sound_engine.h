@@ -1,30 +1,33 @@
 #pragma once
-// The sound system on SDL and FluidSynth, with the choices a test or a tool may make. The
-// game reaches it through the sound module (sound_module.h), loaded once its first window
-// is up; tests and tools link it directly.
+// The sound engine: the sound system on SDL and FluidSynth, with the choices a test or a
+// tool may make. The game reaches it through the sound module (sound_module.h), loaded
+// once its first window is up; tests and tools link it directly.
 //
-// Effects and tunes are mixed here, in one audio callback: the tune (see music_mixer.h),
-// then the effect, then a limiter, so the sum never clips. A cut effect or tune fades out
-// over a few milliseconds rather than clicking. The device rests (paused) whenever nothing
-// is heard, and wakes for the next buffer. Only one such system may use a device at a
-// time: SDL has one audio subsystem.
+// sound_engine.cpp only wires the rooms together: the music players
+// (engine_music_player.h) and their mixer (music_mixer.h), the render worker
+// (render_worker.h), the effects (effect_sound.h, effect_voices.h), the limiter
+// (limiter.h) and the audio output (audio_output.h, device_opener.h). Each buffer is the
+// tune, then the effect, then the limiter, so the sum never clips. A cut effect or tune
+// fades out over a few milliseconds rather than clicking. The device rests (paused)
+// whenever nothing is heard, and wakes for the next buffer. Only one engine may use a
+// device at a time: SDL has one audio subsystem.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/mix_format.h"
 #include "audio/sound_system.h"
 
 namespace mogpon {
 
-// The device is opened at this rate, 16-bit stereo; SDL converts for the hardware.
-inline constexpr int kSampleRate = 44100;
-
-struct SdlSoundOptions {
+struct SoundEngineOptions {
   // Where effects and tunes are looked for, in order; empty means AssetFolders().
   std::vector<std::filesystem::path> folders;
   // The soundfont for the tunes; empty means FindSoundFont().
@@ -40,9 +43,20 @@ struct SdlSoundOptions {
   // mixes it, with the mix locked: it must be quick, and a mutex it takes must never be
   // held while calling into the sound system.
   std::function<void(const std::int16_t* samples, std::size_t frames)> observeMix;
+  // How long the device may take to open before the silent clock takes its place (a sound
+  // server that never answers, say).
+  std::chrono::milliseconds deviceDeadline{3000};
+
+  // Seams for tests that make the edges fail. Starts each of the system's threads (a
+  // plain std::thread when empty); it may throw, as std::thread does when it cannot start.
+  using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+  ThreadStarter startThread;
+  // Runs on a worker thread before each piece of work (loading an effect, rendering a
+  // part of a tune); it may throw, as that work may.
+  std::function<void()> beforeWork;
 };
 
-class SdlSoundSystem : public SoundSystem {
+class SoundEngine : public SoundSystem {
  public:
   // The output in use: the SDL driver's name, "clock" with no device, or "pull".
   virtual std::string OutputName() const = 0;
@@ -57,6 +71,7 @@ class SdlSoundSystem : public SoundSystem {
 
 // Returns at once: the device opens on a thread of the system's own, and the soundfont is
 // read when a tune is first opened (and let go of again while no tune needs rendering).
-std::unique_ptr<SdlSoundSystem> CreateSdlSoundSystem(UiPoster post, SdlSoundOptions options = {});
+// Null when the engine cannot start (a thread that cannot start, say): the game is silent.
+std::unique_ptr<SoundEngine> CreateSoundEngine(UiPoster post, SoundEngineOptions options = {});
 
 }  // namespace mogpon

@@ -1,0 +1,21 @@
+#pragma once
+// Effects as the mix wants them: a WAV file read and converted to the mix's format.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace mogpon {
+
+// An effect ready to mix: interleaved stereo 16-bit frames at kSampleRate.
+struct EffectSound {
+  std::vector<std::int16_t> samples;
+  std::size_t frames() const { return samples.size() / 2; }
+};
+
+// Reads a WAV file and converts it to the mix's format; null when it cannot be read or
+// holds no sound.
+std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file);
+
+}  // namespace mogpon

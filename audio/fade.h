@@ -1,0 +1,26 @@
+#pragma once
+// The one fade-out every cut sound takes (an effect a newer one cuts, a tune that stops
+// being heard): a straight line from full gain down to none, over a few milliseconds,
+// so nothing stops dead with a click.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mogpon {
+
+// Frames of a fade-out (5.8 ms at 44.1 kHz).
+inline constexpr std::size_t kFadeFrames = 256;
+
+// Adds frames [mixed, mixed + frames) of a fade of `length` frames over `from` to `to`
+// (both interleaved stereo): frame i of the fade at gain (length - 1 - i) / length.
+template <typename Sample>
+void AddFading(const Sample* from, std::size_t frames, std::size_t length, std::size_t mixed, std::int32_t* to) {
+  const auto total = static_cast<std::int32_t>(length);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto gain = total - 1 - static_cast<std::int32_t>(mixed + i);
+    to[i * 2] += static_cast<std::int32_t>(from[i * 2]) * gain / total;
+    to[i * 2 + 1] += static_cast<std::int32_t>(from[i * 2 + 1]) * gain / total;
+  }
+}
+
+}  // namespace mogpon

@@ -657,6 +657,7 @@ class Engine final : public SdlSoundSystem, private EffectPlayer {
       }
       if (!library) library = std::make_unique<SoundFontLibrary>(soundFont_, kSampleRate);
       if (bound.pass != task->pass || !bound.render || bound.render->settled() != task->from) {
+        bound = {};  // one synth at a time: the one left goes before the next is set up
         bound = {task->pass, Begin(*library, *task)};
         if (!bound.render) {
           mixer.Fail(*task);

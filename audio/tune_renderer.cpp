@@ -52,7 +52,8 @@ bool DynamicSampleLoadingIsClean() {
 }
 
 // FluidSynth reads a cut soundfont through these, as if it were a file. Its name carries
-// the address of the cut.
+// the address of the cut, and a number never used before: FluidSynth 2.4 keeps the samples
+// it reads by file name.
 struct OpenCut {
   const CutSoundFont* cut = nullptr;
   std::ifstream disk;
@@ -60,8 +61,10 @@ struct OpenCut {
 };
 
 std::string NameOf(const CutSoundFont& cut) {
-  char name[64];
-  std::snprintf(name, sizeof name, "mogpon-cut-soundfont:%" PRIxPTR, reinterpret_cast<std::uintptr_t>(&cut));
+  static std::atomic<unsigned long long> cuts{0};
+  char name[80];
+  std::snprintf(name, sizeof name, "mogpon-cut-soundfont:%" PRIxPTR ":%llu", reinterpret_cast<std::uintptr_t>(&cut),
+                ++cuts);
   return name;
 }
 

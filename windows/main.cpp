@@ -13,6 +13,7 @@
 #include "data/file_lookup.h"
 #include "windows/application.h"
 #include "windows/program.h"
+#include "windows/resident_memory.h"
 #include "windows/services.h"
 #include "windows/toolkit.h"
 
@@ -52,6 +53,7 @@ class AtFirstStir final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mogpon::SetUpAllocator();
   // A file-size limit then shows up as a write error the player is told about, not a kill.
   std::signal(SIGXFSZ, SIG_IGN);
   // Reading the desktop's font configuration is a quarter of the work before the first
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
+  mogpon::IdleMemoryReleaser idleMemory;
 
   // The sound stack (its module and some forty libraries) loads when the player first
   // stirs, or at the first sound asked for: a selection window left alone holds none of it,

@@ -20,7 +20,7 @@ class DeferredPlayer;
 
 // Everything here lives on the user-interface thread, except what the loading thread
 // hands over through (loadMutex, abandoned, loaded).
-struct DeferredSoundSystem::State : EffectPlayer {
+struct DeferredSoundSystem::State : EffectPlayer, std::enable_shared_from_this<DeferredSoundSystem::State> {
   struct Command {
     DeferredPlayer* player = nullptr;  // null: an effect, named by name
     std::string name;
@@ -48,9 +48,11 @@ struct DeferredSoundSystem::State : EffectPlayer {
       // A newer effect cuts an older one at once: only the newest is worth keeping.
       std::erase_if(waiting, [](const Command& command) { return !command.player; });
       waiting.push_back({nullptr, fileName, {}, {}, false});
+      Load();
     }
   }
 
+  void Load();
   void Start(const std::shared_ptr<SoundStarter>& starter);
   void Forget(DeferredPlayer* player);
 };
@@ -72,6 +74,7 @@ class DeferredPlayer final : public MusicPlayer {
       Apply(command, DeviceType, FileName, Notify);
     } else if (auto state = state_.lock(); state && !state->failed) {
       state->waiting.push_back({this, std::string(command), DeviceType, FileName, Notify});
+      state->Load();
     }
   }
 
@@ -150,10 +153,11 @@ DeferredSoundSystem::~DeferredSoundSystem() {
   state_->stack.reset();
 }
 
-void DeferredSoundSystem::Load() {
-  if (state_->loading.joinable() || state_->stack || state_->failed) return;
-  state_->loading = std::thread([weak = std::weak_ptr<State>(state_), loader = state_->loader,
-                                 post = state_->post] {
+void DeferredSoundSystem::Load() { state_->Load(); }
+
+void DeferredSoundSystem::State::Load() {
+  if (loading.joinable() || stack || failed) return;
+  loading = std::thread([weak = weak_from_this(), loader = loader, post = post] {
     LowerThisThreadsPriority();
     std::shared_ptr<SoundStarter> starter = loader ? loader() : nullptr;
     const auto state = weak.lock();

@@ -1,11 +1,12 @@
 #pragma once
 // The game's sound system. It starts empty, so the first window comes up without any of
-// the sound stack: Load(), called once that window is up, prepares the stack on a
-// low-priority thread and starts it on the user-interface thread. Music commands given
-// before then are kept, in order, with the player's properties as they were at each
-// command, and so is the newest effect (an older one it would cut at once is dropped);
-// they are applied when the stack starts. If it never starts (no module, no soundfont,
-// no device that opens), the game is silent and says nothing.
+// the sound stack: Load() (called when the player first stirs), or the first effect or
+// music command, prepares the stack on a low-priority thread and starts it on the
+// user-interface thread. Music commands given before then are kept, in order, with the
+// player's properties as they were at each command, and so is the newest effect (an older
+// one it would cut at once is dropped); they are applied when the stack starts. If it
+// never starts (no module, no soundfont, no device that opens), the game is silent and
+// says nothing.
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ class DeferredSoundSystem final : public SoundSystem {
   DeferredSoundSystem(const DeferredSoundSystem&) = delete;
   DeferredSoundSystem& operator=(const DeferredSoundSystem&) = delete;
 
-  // Starts loading, once; returns at once.
+  // Starts loading, once; returns at once. The first command given starts it too.
   void Load();
 
   EffectPlayer& Effects() override;

@@ -49,6 +49,7 @@ void RenderWorker::Render(const MusicMixer::Task& task) {
   if (!library_) library_ = std::make_unique<SoundFontLibrary>(soundFont_, kSampleRate);
   if (pass_ != task.pass || !bound_ || bound_->settled() != task.from) {
     pass_ = task.pass;
+    bound_.reset();  // one synth at a time: the one left goes before the next is set up
     bound_ = Begin(task);
   }
   frames_.clear();

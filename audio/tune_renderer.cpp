@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <tuple>
 
 #include <fluidsynth.h>
@@ -24,12 +24,15 @@ constexpr double kQuietToStopSeconds = 0.25;  // the release is over after this 
 constexpr double kMaxReleaseSeconds = 3.0;   // held by a pedal or a lingering voice: cut here
 constexpr double kCutFadeSeconds = 0.1;      // the fade given to a release that is cut
 constexpr double kMaxNotesSeconds = 15 * 60.0;
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
-
-bool Exists(const std::filesystem::path& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
+// A synth's voices: each takes memory whether it sounds or not, and few tunes sound more
+// than a few dozen at once. It takes all of them once fewer than kSpareVoices are free
+// at a note: no note ever finds them all taken before that. Its queue of voice changes
+// is sized by the voices it starts with, and a chord fills it at once: a tune with a
+// chord larger than kLargestChordForFewVoices has all the voices from the start.
+constexpr int kFirstVoices = 64;
+constexpr int kAllVoices = 256;  // FluidSynth's default
+constexpr int kSpareVoices = 16;
+constexpr std::size_t kLargestChordForFewVoices = 32;
 
 // FluidSynth writes its complaints to stderr; the game reports nothing about its sound.
 void SilenceFluidSynth() {
@@ -48,131 +51,162 @@ bool DynamicSampleLoadingIsClean() {
   return std::tuple(major, minor, micro) >= std::tuple(2, 4, 4);
 }
 
-std::uint32_t LittleEndian(const char* p) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  return u[0] | (u[1] << 8) | (u[2] << 16) | (std::uint32_t{u[3]} << 24);
+// FluidSynth reads a cut soundfont through these, as if it were a file. Its name carries
+// the address of the cut, and a number never used before: FluidSynth 2.4 keeps the samples
+// it reads by file name.
+struct OpenCut {
+  const CutSoundFont* cut = nullptr;
+  std::ifstream disk;
+  std::uint64_t position = 0;
+};
+
+std::string NameOf(const CutSoundFont& cut) {
+  static std::atomic<unsigned long long> cuts{0};
+  char name[80];
+  std::snprintf(name, sizeof name, "mogpon-cut-soundfont:%" PRIxPTR ":%llu", reinterpret_cast<std::uintptr_t>(&cut),
+                ++cuts);
+  return name;
 }
 
-// Whether the file is laid out as a SoundFont: RIFF "sfbk" with its INFO, sdta and pdta
-// lists, and in pdta the nine tables of whole records, all within the file. FluidSynth
-// checks as much, but a file it refuses goes on to its DLS loader, which complains on the
-// terminal about files it cannot read either.
-bool LooksLikeSoundFont(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::uint64_t size = std::filesystem::file_size(file, error);
-  if (error) return false;
-  std::ifstream in(file, std::ios::binary);
-  auto read = [&](std::uint64_t at, char* out, std::size_t bytes) {
-    in.seekg(static_cast<std::streamoff>(at));
-    in.read(out, static_cast<std::streamsize>(bytes));
-    return static_cast<bool>(in);
-  };
-  auto tablesWhole = [&](std::uint64_t from, std::uint64_t to) {
-    constexpr struct {
-      const char* id;
-      std::uint32_t record;
-    } kTables[] = {{"phdr", 38}, {"pbag", 4}, {"pmod", 10}, {"pgen", 4}, {"inst", 22},
-                   {"ibag", 4},  {"imod", 10}, {"igen", 4}, {"shdr", 46}};
-    int found = 0;
-    for (std::uint64_t at = from; at + 8 <= to;) {
-      char chunk[8];
-      if (!read(at, chunk, 8)) return false;
-      const std::uint64_t length = LittleEndian(chunk + 4);
-      if (at + 8 + length > to) return false;
-      for (const auto& table : kTables)
-        if (std::memcmp(chunk, table.id, 4) == 0) {
-          if (length < table.record || length % table.record != 0) return false;
-          ++found;
-        }
-      at += 8 + length + (length & 1);
-    }
-    return found == static_cast<int>(std::size(kTables));
-  };
+void* OpenCutFile(const char* name) {
+  std::uintptr_t address = 0;
+  if (std::sscanf(name, "mogpon-cut-soundfont:%" SCNxPTR, &address) != 1 || address == 0) return nullptr;
+  auto file = std::make_unique<OpenCut>();
+  file->cut = reinterpret_cast<const CutSoundFont*>(address);
+  file->disk.open(file->cut->source(), std::ios::binary);
+  return file->disk ? file.release() : nullptr;
+}
 
-  char head[12];
-  if (!read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) return false;
-  const std::uint64_t end = 8 + std::uint64_t{LittleEndian(head + 4)};
-  if (end > size) return false;
-  bool info = false, samples = false, tables = false;
-  for (std::uint64_t at = 12; at + 12 <= end;) {
-    char chunk[12];
-    if (!read(at, chunk, 12)) return false;
-    const std::uint64_t length = LittleEndian(chunk + 4);
-    if (at + 8 + length > end) return false;
-    if (std::memcmp(chunk, "LIST", 4) == 0) {
-      if (std::memcmp(chunk + 8, "INFO", 4) == 0) info = true;
-      if (std::memcmp(chunk + 8, "sdta", 4) == 0) samples = true;
-      if (std::memcmp(chunk + 8, "pdta", 4) == 0) tables = tablesWhole(at + 12, at + 8 + length);
-    }
-    at += 8 + length + (length & 1);
+int ReadCutFile(void* buffer, fluid_long_long_t count, void* handle) {
+  auto& file = *static_cast<OpenCut*>(handle);
+  if (count < 0 || !file.cut->Read(file.position, static_cast<char*>(buffer), static_cast<std::uint64_t>(count), file.disk))
+    return FLUID_FAILED;
+  file.position += static_cast<std::uint64_t>(count);
+  return FLUID_OK;
+}
+
+int SeekCutFile(void* handle, fluid_long_long_t offset, int origin) {
+  auto& file = *static_cast<OpenCut*>(handle);
+  const auto base = origin == SEEK_SET   ? fluid_long_long_t{0}
+                    : origin == SEEK_CUR ? static_cast<fluid_long_long_t>(file.position)
+                                         : static_cast<fluid_long_long_t>(file.cut->size());
+  if (base + offset < 0) return FLUID_FAILED;
+  file.position = static_cast<std::uint64_t>(base + offset);
+  return FLUID_OK;
+}
+
+fluid_long_long_t TellCutFile(void* handle) {
+  return static_cast<fluid_long_long_t>(static_cast<OpenCut*>(handle)->position);
+}
+
+int CloseCutFile(void* handle) {
+  delete static_cast<OpenCut*>(handle);
+  return FLUID_OK;
+}
+
+// A soundfont loaded into a synth of its own, which keeps it (and, with dynamic sample
+// loading, the loader of its samples) for renders to borrow.
+struct LoadedFont {
+  std::unique_ptr<CutSoundFont> cut;  // read from for as long as the synth lives
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* keeper = nullptr;
+  fluid_sfont_t* font = nullptr;
+
+  ~LoadedFont() {
+    if (keeper) delete_fluid_synth(keeper);
+    if (settings) delete_fluid_settings(settings);
   }
-  return info && samples && tables;
-}
 
-std::uint32_t BigEndian(const unsigned char* p, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-  return value;
-}
-
-// The tick of the last note-on or note-off in any track, or nothing when a track cannot
-// be walked. It tells a render whether more notes are to come.
-std::optional<std::uint32_t> LastNoteTick(const std::vector<char>& smf) {
-  const auto* data = reinterpret_cast<const unsigned char*>(smf.data());
-  const std::size_t size = smf.size();
-  if (size < 14 || std::memcmp(data, "MThd", 4) != 0) return std::nullopt;
-  std::size_t at = 8 + BigEndian(data + 4, 4);
-  std::optional<std::uint32_t> last;
-  while (at + 8 <= size) {
-    const std::size_t length = BigEndian(data + at + 4, 4);
-    const bool track = std::memcmp(data + at, "MTrk", 4) == 0;
-    std::size_t p = at + 8;
-    const std::size_t end = std::min(size, p + length);
-    at = p + length;
-    if (!track) continue;
-
-    auto varLength = [&](std::uint32_t& value) {
-      value = 0;
-      for (int i = 0; i < 4; ++i) {
-        if (p >= end) return false;
-        const unsigned char byte = data[p++];
-        value = (value << 7) | (byte & 0x7f);
-        if (!(byte & 0x80)) return true;
-      }
+  bool Load(const std::filesystem::path& whole) {
+    settings = new_fluid_settings();
+    if (!settings ||
+        (DynamicSampleLoadingIsClean() && fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1) != FLUID_OK) ||
+        fluid_settings_setint(settings, "synth.polyphony", 1) != FLUID_OK)
       return false;
-    };
-    std::uint32_t tick = 0;
-    unsigned char status = 0;
-    while (p < end) {
-      std::uint32_t delta = 0;
-      if (!varLength(delta)) return std::nullopt;
-      tick += delta;
-      if (p >= end) return std::nullopt;
-      if (data[p] & 0x80) status = data[p++];
-      if (status == 0xff) {
-        if (p >= end) return std::nullopt;
-        const unsigned char type = data[p++];
-        std::uint32_t skip = 0;
-        if (!varLength(skip)) return std::nullopt;
-        p += skip;
-        status = 0;
-        if (type == 0x2f) break;  // end of track
-      } else if (status == 0xf0 || status == 0xf7) {
-        std::uint32_t skip = 0;
-        if (!varLength(skip)) return std::nullopt;
-        p += skip;
-        status = 0;
-      } else if (status >= 0x80 && status < 0xf0) {
-        const unsigned kind = status & 0xf0;
-        p += (kind == 0xc0 || kind == 0xd0) ? 1 : 2;
-        if (kind == 0x80 || kind == 0x90) last = std::max(last.value_or(0), tick);
-      } else {
-        return std::nullopt;
-      }
+    keeper = new_fluid_synth(settings);
+    if (!keeper) return false;
+    if (cut) {
+      fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+      if (!loader) return false;
+      fluid_sfloader_set_callbacks(loader, OpenCutFile, ReadCutFile, SeekCutFile, TellCutFile, CloseCutFile);
+      fluid_synth_add_sfloader(keeper, loader);
     }
+    // Without a program reset the keeper selects no instrument, so it keeps no samples.
+    const int id = fluid_synth_sfload(keeper, cut ? NameOf(*cut).c_str() : whole.c_str(), 0);
+    if (id == FLUID_FAILED) return false;
+    font = fluid_synth_get_sfont_by_id(keeper, id);
+    return font != nullptr;
   }
-  return last;
+};
+
+}  // namespace
+
+struct SoundFontLibrary::Impl {
+  std::unique_ptr<SoundFontFile> file;
+  SoundFontUse use = SoundFontUse::kWhatTheTuneUses;
+  fluid_settings_t* renderSettings = nullptr;  // a synth with few voices at first
+  fluid_settings_t* allVoicesSettings = nullptr;
+  int sampleRate = 0;
+  // The soundfont as last loaded, and the programs it holds.
+  std::shared_ptr<LoadedFont> last;
+  std::bitset<128> lastPrograms;
+
+  ~Impl() {
+    if (renderSettings) delete_fluid_settings(renderSettings);
+    if (allVoicesSettings) delete_fluid_settings(allVoicesSettings);
+  }
+
+  bool Set(const std::filesystem::path& path, int rate) {
+    if (rate <= 0) return false;
+    file = SoundFontFile::Open(path);
+    sampleRate = rate;
+    renderSettings = NewRenderSettings(use == SoundFontUse::kWhole ? kAllVoices : kFirstVoices);
+    allVoicesSettings = NewRenderSettings(kAllVoices);
+    return file && renderSettings && allVoicesSettings;
+  }
+
+  fluid_settings_t* NewRenderSettings(int voices) const {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings && (fluid_settings_setnum(settings, "synth.sample-rate", sampleRate) != FLUID_OK ||
+                     fluid_settings_setnum(settings, "synth.gain", kGain) != FLUID_OK ||
+                     fluid_settings_setint(settings, "synth.polyphony", voices) != FLUID_OK)) {
+      delete_fluid_settings(settings);
+      return nullptr;
+    }
+    return settings;
+  }
+
+  fluid_settings_t* SettingsFor(const MidiFile& midi) const {
+    return midi.largestChord > kLargestChordForFewVoices ? allVoicesSettings : renderSettings;
+  }
+
+  // The soundfont for a tune: the last one when it holds the tune's programs.
+  std::shared_ptr<LoadedFont> FontFor(const MidiFile& midi) {
+    const std::bitset<128> programs = use == SoundFontUse::kWhole ? std::bitset<128>().set() : midi.programs;
+    if (last && (programs & ~lastPrograms).none()) return last;
+    last.reset();  // held on only by renders still under way
+    auto font = std::make_shared<LoadedFont>();
+    // A soundfont whose tables cannot be cut is loaded whole.
+    if (use == SoundFontUse::kWhatTheTuneUses) font->cut = file->CutTo(programs);
+    if (!font->Load(file->path())) return nullptr;
+    lastPrograms = font->cut ? programs : std::bitset<128>().set();
+    last = std::move(font);
+    return last;
+  }
+};
+
+SoundFontLibrary::SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate, SoundFontUse use)
+    : impl_(std::make_unique<Impl>()) {
+  SilenceFluidSynth();
+  impl_->use = use;
+  if (!impl_->Set(soundFont, sampleRate)) impl_.reset();
 }
+
+SoundFontLibrary::~SoundFontLibrary() = default;
+
+bool SoundFontLibrary::ok() const { return impl_ != nullptr; }
+
+namespace {
 
 // Every note event passes through here on its way to the synth, so the render knows when
 // the last note ends and whether any note is still held.
@@ -186,6 +220,13 @@ struct NoteWatch {
   std::array<std::array<std::uint8_t, 128>, 16> down{};
 };
 
+// Gives the synth all its voices before a note could find too few free.
+void KeepVoicesFree(fluid_synth_t* synth) {
+  const int voices = fluid_synth_get_polyphony(synth);
+  if (voices < kAllVoices && fluid_synth_get_active_voice_count(synth) + kSpareVoices > voices)
+    fluid_synth_set_polyphony(synth, kAllVoices);
+}
+
 int WatchEvent(void* data, fluid_midi_event_t* event) {
   auto& watch = *static_cast<NoteWatch*>(data);
   const int type = fluid_midi_event_get_type(event);
@@ -196,6 +237,7 @@ int WatchEvent(void* data, fluid_midi_event_t* event) {
     std::uint8_t& count = watch.down[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)];
     if (type == 0x90 && fluid_midi_event_get_velocity(event) > 0) {
       if (count < 255) ++count, ++watch.held;
+      KeepVoicesFree(watch.synth);
     } else if (count > 0) {
       --count, --watch.held;
     }
@@ -207,101 +249,8 @@ int WatchEvent(void* data, fluid_midi_event_t* event) {
 
 }  // namespace
 
-std::filesystem::path FindSoundFont() {
-  if (const char* configured = std::getenv("SDL_SOUNDFONTS"); configured && *configured) {
-    const std::string list = configured;
-    std::size_t begin = 0;
-    while (begin <= list.size()) {
-      const std::size_t end = std::min(list.find_first_of(";:", begin), list.size());
-      const std::filesystem::path candidate = list.substr(begin, end - begin);
-      if (Exists(candidate)) return candidate;
-      begin = end + 1;
-    }
-  }
-  for (const char* candidate : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
-                                "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
-    if (Exists(candidate)) return candidate;
-  return {};
-}
-
-std::shared_ptr<const MidiFile> ReadMidiFile(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error || size > kMaxFileBytes) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && !in) return nullptr;
-  auto midi = std::make_shared<MidiFile>();
-  if (bytes.size() >= 20 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "RMID", 4) == 0) {
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-      const std::size_t length = p[4] | (p[5] << 8) | (p[6] << 16) | (std::size_t{p[7]} << 24);
-      if (std::memcmp(p, "data", 4) == 0) {
-        const std::size_t end = std::min(bytes.size(), at + 8 + length);
-        midi->bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(end));
-        break;
-      }
-      at += 8 + length + (length & 1);
-    }
-  } else if (bytes.size() >= 14 && std::memcmp(bytes.data(), "MThd", 4) == 0) {
-    midi->bytes = std::move(bytes);
-  }
-  if (midi->bytes.empty()) return nullptr;
-  midi->lastNoteTick = LastNoteTick(midi->bytes);
-  return midi;
-}
-
-struct SoundFontLibrary::Impl {
-  // The keeper synth holds the soundfont, and the loader that reads its samples when an
-  // instrument is first played; renders borrow the soundfont for synths of their own.
-  fluid_settings_t* keeperSettings = nullptr;
-  fluid_synth_t* keeper = nullptr;
-  fluid_sfont_t* soundFont = nullptr;
-  fluid_settings_t* renderSettings = nullptr;
-  int sampleRate = 0;
-
-  ~Impl() {
-    if (keeper) delete_fluid_synth(keeper);
-    if (keeperSettings) delete_fluid_settings(keeperSettings);
-    if (renderSettings) delete_fluid_settings(renderSettings);
-  }
-
-  bool Load(const std::filesystem::path& file, int rate) {
-    if (!Exists(file) || !LooksLikeSoundFont(file) || rate <= 0) return false;
-    keeperSettings = new_fluid_settings();
-    renderSettings = new_fluid_settings();
-    if (!keeperSettings || !renderSettings) return false;
-    if ((DynamicSampleLoadingIsClean() &&
-         fluid_settings_setint(keeperSettings, "synth.dynamic-sample-loading", 1) != FLUID_OK) ||
-        fluid_settings_setint(keeperSettings, "synth.polyphony", 1) != FLUID_OK ||
-        fluid_settings_setnum(renderSettings, "synth.sample-rate", rate) != FLUID_OK ||
-        fluid_settings_setnum(renderSettings, "synth.gain", kGain) != FLUID_OK)
-      return false;
-    sampleRate = rate;
-    keeper = new_fluid_synth(keeperSettings);
-    if (!keeper) return false;
-    // Without a program reset the keeper selects no instrument, so it keeps no samples.
-    const int id = fluid_synth_sfload(keeper, file.c_str(), 0);
-    if (id == FLUID_FAILED) return false;
-    soundFont = fluid_synth_get_sfont_by_id(keeper, id);
-    return soundFont != nullptr;
-  }
-};
-
-SoundFontLibrary::SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate)
-    : impl_(std::make_unique<Impl>()) {
-  SilenceFluidSynth();
-  if (!impl_->Load(soundFont, sampleRate)) impl_.reset();
-}
-
-SoundFontLibrary::~SoundFontLibrary() = default;
-
-bool SoundFontLibrary::ok() const { return impl_ != nullptr; }
-
 struct TuneRender::State {
-  const SoundFontLibrary::Impl* library = nullptr;
+  std::shared_ptr<LoadedFont> font;  // outlives the synth that borrows it
   std::shared_ptr<const MidiFile> midi;
   int sampleRate = 0;
   fluid_synth_t* synth = nullptr;
@@ -324,18 +273,18 @@ struct TuneRender::State {
       delete_fluid_player(player);
     }
     if (synth) {
-      // The soundfont is the library's: deleting the synth with it still installed would free it.
-      if (fontAdded) fluid_synth_remove_sfont(synth, library->soundFont);
+      // The soundfont is the keeper's: deleting the synth with it still installed would free it.
+      if (fontAdded) fluid_synth_remove_sfont(synth, font->font);
       delete_fluid_synth(synth);
     }
   }
 
   std::size_t Seconds(double s) const { return static_cast<std::size_t>(s * sampleRate); }
 
-  bool Start() {
-    synth = new_fluid_synth(library->renderSettings);
+  bool Start(fluid_settings_t* settings) {
+    synth = new_fluid_synth(settings);
     if (!synth) return false;
-    if (fluid_synth_add_sfont(synth, library->soundFont) == FLUID_FAILED) return false;
+    if (fluid_synth_add_sfont(synth, font->font) == FLUID_FAILED) return false;
     fontAdded = true;
     if (fluid_synth_program_reset(synth) != FLUID_OK) return false;
     player = new_fluid_player(synth);
@@ -346,59 +295,16 @@ struct TuneRender::State {
            fluid_player_play(player) == FLUID_OK;
   }
 
+  // One block more of the tune, and what it tells of where the tune ends.
   bool RenderBlock() {
-    std::array<std::int16_t, kBlockFrames * 2> block{};
-    if (fluid_synth_write_s16(synth, kBlockFrames, block.data(), 0, 2, block.data(), 1, 2) != FLUID_OK) return false;
-    pending.insert(pending.end(), block.begin(), block.end());
-    for (int i = 0; i < kBlockFrames; ++i)
-      if (std::abs(block[static_cast<std::size_t>(i) * 2]) > kQuiet ||
-          std::abs(block[static_cast<std::size_t>(i) * 2 + 1]) > kQuiet)
-        lastLoud = watch.frame + static_cast<std::size_t>(i) + 1;
-    watch.frame += kBlockFrames;
+    if (!Synthesize()) return false;
     const std::size_t frame = watch.frame;
-
     bool moreNotes = false;
     if (!notesDone) {
-      const int tick = fluid_player_get_current_tick(player);
-      const bool stopped = fluid_player_get_status(player) != FLUID_PLAYER_PLAYING;
-      const bool allSent = tick >= fluid_player_get_total_ticks(player);
-      if (stopped || allSent || frame >= Seconds(kMaxNotesSeconds)) {
-        if (!watch.sawNote) return false;
-        notesDone = true;
-        notesEnd = watch.held > 0 ? frame : watch.lastNoteFrame;
-        // Held notes are released rather than silenced: stopping the player would cut
-        // every voice dead, release and all, which clicks.
-        watch.over = true;
-        if (watch.held > 0 && fluid_synth_all_notes_off(synth, -1) != FLUID_OK) return false;
-      } else if (midi->lastNoteTick && watch.sawNote && tick >= 0 &&
-                 static_cast<std::uint32_t>(tick) >= *midi->lastNoteTick) {
-        // The last note event has passed: with no note held, the notes end there, and
-        // whatever follows is their release (or a rest the tune does not keep).
-        if (watch.held == 0) {
-          notesDone = true;
-          notesEnd = watch.lastNoteFrame;
-        }
-      } else {
-        moreNotes = midi->lastNoteTick.has_value();
-      }
+      if (!WatchNotes(frame, moreNotes)) return false;
     } else {
-      const std::size_t heardUntil = std::max(notesEnd, lastLoud);
-      if (frame >= heardUntil + Seconds(kQuietToStopSeconds)) {
-        Finish(heardUntil);
-      } else if (frame >= notesEnd + Seconds(kMaxReleaseSeconds)) {
-        // A release that would not end: fade it rather than stop dead.
-        Finish(frame);
-        const std::size_t fade = std::min(frame - notesEnd, Seconds(kCutFadeSeconds));
-        for (std::size_t i = 0; i < fade; ++i) {
-          const double gain = static_cast<double>(i) / static_cast<double>(fade);
-          for (std::size_t c = 0; c < 2; ++c) {
-            std::int16_t& s = pending[(frame - 1 - i - settledFrames) * 2 + c];
-            s = static_cast<std::int16_t>(s * gain);
-          }
-        }
-      }
+      WatchRelease(frame);
     }
-
     if (!done) {
       // What is sure to belong to the tune: everything while notes are held or still to
       // come; else up to its last note and its last sound, short of the fade a cut
@@ -410,6 +316,65 @@ struct TuneRender::State {
       safe = std::max({safe, settledFrames, held});
     }
     return true;
+  }
+
+  bool Synthesize() {
+    std::array<std::int16_t, kBlockFrames * 2> block{};
+    if (fluid_synth_write_s16(synth, kBlockFrames, block.data(), 0, 2, block.data(), 1, 2) != FLUID_OK) return false;
+    pending.insert(pending.end(), block.begin(), block.end());
+    for (int i = 0; i < kBlockFrames; ++i)
+      if (std::abs(block[static_cast<std::size_t>(i) * 2]) > kQuiet ||
+          std::abs(block[static_cast<std::size_t>(i) * 2 + 1]) > kQuiet)
+        lastLoud = watch.frame + static_cast<std::size_t>(i) + 1;
+    watch.frame += kBlockFrames;
+    return true;
+  }
+
+  // While notes may still come: whether they have ended, and whether more are to come.
+  // False when the file turns out to hold no notes.
+  bool WatchNotes(std::size_t frame, bool& moreNotes) {
+    const int tick = fluid_player_get_current_tick(player);
+    const bool stopped = fluid_player_get_status(player) != FLUID_PLAYER_PLAYING;
+    const bool allSent = tick >= fluid_player_get_total_ticks(player);
+    if (stopped || allSent || frame >= Seconds(kMaxNotesSeconds)) {
+      if (!watch.sawNote) return false;
+      notesDone = true;
+      notesEnd = watch.held > 0 ? frame : watch.lastNoteFrame;
+      // Held notes are released rather than silenced: stopping the player would cut
+      // every voice dead, release and all, which clicks.
+      watch.over = true;
+      return watch.held == 0 || fluid_synth_all_notes_off(synth, -1) == FLUID_OK;
+    }
+    if (midi->lastNoteTick && watch.sawNote && tick >= 0 && static_cast<std::uint32_t>(tick) >= *midi->lastNoteTick) {
+      // The last note event has passed: with no note held, the notes end there, and
+      // whatever follows is their release (or a rest the tune does not keep).
+      if (watch.held == 0) {
+        notesDone = true;
+        notesEnd = watch.lastNoteFrame;
+      }
+    } else {
+      moreNotes = midi->lastNoteTick.has_value();
+    }
+    return true;
+  }
+
+  // After the notes: ends the tune once its release falls silent, or fades it out.
+  void WatchRelease(std::size_t frame) {
+    const std::size_t heardUntil = std::max(notesEnd, lastLoud);
+    if (frame >= heardUntil + Seconds(kQuietToStopSeconds)) {
+      Finish(heardUntil);
+    } else if (frame >= notesEnd + Seconds(kMaxReleaseSeconds)) {
+      // A release that would not end: fade it rather than stop dead.
+      Finish(frame);
+      const std::size_t fade = std::min(frame - notesEnd, Seconds(kCutFadeSeconds));
+      for (std::size_t i = 0; i < fade; ++i) {
+        const double gain = static_cast<double>(i) / static_cast<double>(fade);
+        for (std::size_t c = 0; c < 2; ++c) {
+          std::int16_t& s = pending[(frame - 1 - i - settledFrames) * 2 + c];
+          s = static_cast<std::int16_t>(s * gain);
+        }
+      }
+    }
   }
 
   void Finish(std::size_t length) {
@@ -435,10 +400,11 @@ TuneRender::~TuneRender() = default;
 std::unique_ptr<TuneRender> TuneRender::Begin(const SoundFontLibrary& library, std::shared_ptr<const MidiFile> midi) {
   if (!library.ok() || !midi) return nullptr;
   auto state = std::make_unique<State>();
-  state->library = library.impl_.get();
+  state->font = library.impl_->FontFor(*midi);
+  if (!state->font) return nullptr;
   state->midi = std::move(midi);
-  state->sampleRate = state->library->sampleRate;
-  if (!state->Start()) return nullptr;
+  state->sampleRate = library.impl_->sampleRate;
+  if (!state->Start(library.impl_->SettingsFor(*state->midi))) return nullptr;
   return std::unique_ptr<TuneRender>(new TuneRender(std::move(state)));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Renders MIDI files through FluidSynth a few thousand frames at a time, so a tune plays
-// while it is rendered and is never held whole. A tune ends at the frame of its last note:
-// streamed MIDI reports its end seconds late, and some files never end at all.
+// The synthesiser: renders MIDI files through FluidSynth a few thousand frames at a time,
+// so a tune plays while it is rendered and is never held whole. A tune ends at the frame
+// of its last note: streamed MIDI reports its end seconds late, and some files never end
+// at all. Reading the files is midi_file's job, the soundfont and its cutting sound_font's.
 
 #include <atomic>
 #include <cstddef>
@@ -11,11 +12,10 @@
 #include <optional>
 #include <vector>
 
-namespace mogpon {
+#include "audio/midi_file.h"
+#include "audio/sound_font.h"
 
-// The General MIDI soundfont to use: the first existing entry of SDL_SOUNDFONTS (the
-// user's choice), else TimGM6mb, else the system's default GM soundfont. Empty if none.
-std::filesystem::path FindSoundFont();
+namespace mogpon {
 
 // A whole tune: interleaved stereo 16-bit frames. The notes end at endFrame; the frames
 // after it are the release of the last notes.
@@ -25,25 +25,27 @@ struct Pcm {
   std::size_t frames() const { return samples.size() / 2; }
 };
 
-// A standard MIDI file read into memory (also when wrapped in a RIFF "RMID" container),
-// with the tick of its last note event when its tracks can be walked.
-struct MidiFile {
-  std::vector<char> bytes;
-  std::optional<std::uint32_t> lastNoteTick;
+// How much of the soundfont a render loads.
+enum class SoundFontUse {
+  // The presets the tune selects, with their instruments and samples; a synth that starts
+  // with a few voices and takes more when the tune needs them. Renders as kWhole does.
+  kWhatTheTuneUses,
+  // Every preset and sample, and all the voices from the start.
+  kWhole,
 };
-// Null when the file cannot be read or is not MIDI.
-std::shared_ptr<const MidiFile> ReadMidiFile(const std::filesystem::path& file);
 
-// The soundfont, loaded once and shared by every render: its tables at once, the samples
-// of an instrument only when a tune first plays it. Not thread-safe: one thread renders.
+// The soundfont, checked and its tables read once, loaded for each tune as `use` says and
+// shared by renders of the same tune. Not thread-safe: one thread renders.
 class SoundFontLibrary {
  public:
-  SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate);
+  SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate,
+                   SoundFontUse use = SoundFontUse::kWhatTheTuneUses);
   ~SoundFontLibrary();
   SoundFontLibrary(const SoundFontLibrary&) = delete;
   SoundFontLibrary& operator=(const SoundFontLibrary&) = delete;
 
-  // False when the soundfont is missing or does not load: every render then fails.
+  // False when the soundfont is missing or not laid out as a SoundFont: every render then
+  // fails. One that still does not load fails each render.
   bool ok() const;
 
  private:

@@ -1,7 +1,6 @@
 // モグポン２: starts with the user selection window.
 #include <QApplication>
 #include <QTimer>
-#include <QWindow>
 
 #include <fontconfig/fontconfig.h>
 
@@ -14,25 +13,30 @@
 #include "data/file_lookup.h"
 #include "windows/application.h"
 #include "windows/program.h"
+#include "windows/resident_memory.h"
 #include "windows/services.h"
 #include "windows/toolkit.h"
 
 namespace {
 
-// Runs a function once, as soon as the first window has been shown and painted; or after
-// a while if no window ever is.
-class AfterFirstWindow final : public QObject {
+// Runs a function once, when the player first stirs: moves the pointer, clicks, turns the
+// wheel or presses a key, in any of the program's windows.
+class AtFirstStir final : public QObject {
  public:
-  explicit AfterFirstWindow(std::function<void()> then) : then_(std::move(then)) {
-    qApp->installEventFilter(this);
-    QTimer::singleShot(1500, this, [this] { Run(); });
-  }
+  explicit AtFirstStir(std::function<void()> then) : then_(std::move(then)) { qApp->installEventFilter(this); }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose) {
-      const auto* window = qobject_cast<QWindow*>(watched);
-      // Queued, so the window is painted first.
-      if (window && window->isExposed()) QTimer::singleShot(0, this, [this] { Run(); });
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::TouchBegin:
+        // Queued: the event is handled first, and the filter is not removed inside itself.
+        QTimer::singleShot(0, this, [this] { Run(); });
+        break;
+      default:
+        break;
     }
     return false;
   }
@@ -49,6 +53,7 @@ class AfterFirstWindow final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mogpon::SetUpAllocator();
   // A file-size limit then shows up as a write error the player is told about, not a kill.
   std::signal(SIGXFSZ, SIG_IGN);
   // Reading the desktop's font configuration is a quarter of the work before the first
@@ -60,12 +65,15 @@ int main(int argc, char** argv) {
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
+  mogpon::IdleMemoryReleaser idleMemory;
 
-  // The sound stack loads once the first window is on screen, so it never holds it up.
+  // The sound stack (its module and some forty libraries) loads when the player first
+  // stirs, or at the first sound asked for: a selection window left alone holds none of it,
+  // and the stack is ready long before the player's choice brings the first tune.
   mogpon::DeferredSoundSystem sound([](std::function<void()> job) {
     QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
   });
-  AfterFirstWindow loadSound([&sound] { sound.Load(); });
+  AtFirstStir loadSound([&sound] { sound.Load(); });
 
   mogpon::QtDialogs dialogs;
   mogpon::ClockSeededRandom random;

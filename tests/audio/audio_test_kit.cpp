@@ -75,17 +75,20 @@ void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes
       last = std::max(last, n.end);
     }
   }
+  std::vector<MidiEvent> track{{0, std::string{'\xc0', static_cast<char>(program)}}};
+  for (const auto& [when, message] : events) track.push_back({when.first, message});
+  WriteMidiEvents(file, track, static_cast<unsigned>(std::lround((last + trailingRest) * kTicksPerSecond)));
+}
+
+void WriteMidiEvents(const std::filesystem::path& file, const std::vector<MidiEvent>& events, unsigned endTick) {
   std::string track;
-  PutVarLength(track, 0);
-  track += std::string{'\xc0', static_cast<char>(program)};
   unsigned now = 0;
-  for (const auto& [when, message] : events) {
-    PutVarLength(track, when.first - now);
-    track += message;
-    now = when.first;
+  for (const MidiEvent& event : events) {
+    PutVarLength(track, event.tick - now);
+    track += event.bytes;
+    now = event.tick;
   }
-  const auto end = static_cast<unsigned>(std::lround((last + trailingRest) * kTicksPerSecond));
-  PutVarLength(track, end - now);
+  PutVarLength(track, endTick - now);
   track += std::string{'\xff', '\x2f', '\x00'};
 
   std::string out = "MThd";

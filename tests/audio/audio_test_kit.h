@@ -37,6 +37,15 @@ struct Note {
 void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes, int program = 0,
                double trailingRest = 0.0);
 
+// One event of a track: its tick (960 a second) and its bytes, status byte first.
+struct MidiEvent {
+  unsigned tick;
+  std::string bytes;
+};
+// A one-track MIDI file at 120 beats a minute of these events (in order of their ticks),
+// ended at endTick.
+void WriteMidiEvents(const std::filesystem::path& file, const std::vector<MidiEvent>& events, unsigned endTick);
+
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
 // Sets (or, with nothing, removes) an environment variable for a scope. Only while no

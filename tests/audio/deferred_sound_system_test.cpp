@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -64,8 +65,11 @@ TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoe
   testkit::TestUi ui;
   std::vector<std::string> log;
   std::atomic<int> loaderNice{0};
-  DeferredSoundSystem sound(ui.Poster(), [&] {
+  std::promise<void> loading, release;
+  DeferredSoundSystem sound(ui.Poster(), [&, released = release.get_future().share()] {
     loaderNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    loading.set_value();
+    released.wait();
     return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
   });
 
@@ -88,8 +92,11 @@ TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoe
   gone.reset();  // a window closed before the stack came: its commands go with it
   ui.RunPending();
   EXPECT_TRUE(log.empty());
+  // The first command started the loading, without waiting for Load().
+  loading.get_future().wait();
 
   sound.Load();
+  release.set_value();
   ASSERT_TRUE(ui.PumpUntil([&] { return !log.empty(); }));
   EXPECT_EQ(log, (std::vector<std::string>{
                      "main open sequencer Mogpon.mid",

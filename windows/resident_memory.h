@@ -1,0 +1,34 @@
+#pragma once
+// Keeps the program's resident memory near what it uses: the allocator set up to hand
+// freed memory back, and, whenever a window has been drawn for the first time or has
+// closed, the freed heap returned and the font files' pages let go.
+
+#include <QObject>
+
+namespace mogpon {
+
+// One heap for every thread (a thread's own heap keeps what it freed), and large blocks
+// handed back to the system as soon as they are freed. Call first thing in main.
+void SetUpAllocator();
+
+// Returns the freed heap to the system and lets go of the pages of font files that the
+// text drawn so far read: FreeType reads a face through a mapping of its whole file, and
+// every glyph read brings in the pages around it. A glyph drawn later reads its pages
+// again from the file cache; the glyphs Qt has already drawn stay in its own cache.
+void ReleaseIdleMemory();
+
+// Calls ReleaseIdleMemory once after the first window's first drawing and after every
+// window that closes or hides (a game's result box, the high-score window, a dialog).
+class IdleMemoryReleaser final : public QObject {
+ public:
+  IdleMemoryReleaser();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ReleaseSoon();
+
+  bool firstDrawn_ = false;
+  bool pending_ = false;
+};
+
+}  // namespace mogpon

@@ -64,11 +64,13 @@ void ReleaseIdleMemory() {
 IdleMemoryReleaser::IdleMemoryReleaser() { qApp->installEventFilter(this); }
 
 bool IdleMemoryReleaser::eventFilter(QObject* watched, QEvent* event) {
+  const bool closing = event->type() == QEvent::Hide;
+  const bool firstDrawing = event->type() == QEvent::Paint && !firstDrawn_;
+  if (!closing && !firstDrawing) return false;  // every other event passes at once
   const auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget && widget->isWindow()) {
-    if (event->type() == QEvent::Hide) ReleaseSoon();
-    if (event->type() == QEvent::Paint && !std::exchange(firstDrawn_, true)) ReleaseSoon();
-  }
+  if (!widget || !widget->isWindow()) return false;
+  if (firstDrawing) firstDrawn_ = true;
+  ReleaseSoon();
   return false;
 }
 

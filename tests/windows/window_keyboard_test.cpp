@@ -118,7 +118,11 @@ TEST(Mouse, UserMenuOfANeverNamedSlotStaysVisibleAndWorks) {
   ASSERT_GT(caption.width(), 0);
   QTest::mouseClick(main.menuBar(), Qt::LeftButton, {}, caption.center());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main.mnuUser));
-  QTest::mouseClick(main.mnuUser, Qt::LeftButton, {}, main.mnuUser->actionGeometry(main.mnuUAvScore).center());
+  // The pointer glides onto the item as a hand moves it: Qt 6.8's menus take a release where
+  // the menu opened, with no move since, as the end of the opening click, not as a choice.
+  const QPoint item = main.mnuUser->actionGeometry(main.mnuUAvScore).center();
+  for (int step = 8; step >= 0; --step) QTest::mouseMove(main.mnuUser, item + QPoint(0, step));
+  QTest::mouseClick(main.mnuUser, Qt::LeftButton, {}, item);
   ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
   EXPECT_EQ(fixture.dialogs.messages.back(), "0");
 }

@@ -30,6 +30,7 @@ struct DeferredSoundSystem::State : EffectPlayer, std::enable_shared_from_this<D
   };
 
   UiPoster post;
+  SoundSources sources;
   Loader loader;
   std::unique_ptr<SoundSystem> stack;
   bool failed = false;
@@ -108,7 +109,7 @@ void LowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(ge
 }  // namespace
 
 void DeferredSoundSystem::State::Start(const std::shared_ptr<SoundStarter>& starter) {
-  if (starter) stack = starter->Start(post);
+  if (starter) stack = starter->Start(post, sources);
   std::vector<Command> commands;
   commands.swap(waiting);
   if (!stack) {
@@ -130,8 +131,10 @@ void DeferredSoundSystem::State::Forget(DeferredPlayer* player) {
   std::erase_if(waiting, [player](const Command& command) { return command.player == player; });
 }
 
-DeferredSoundSystem::DeferredSoundSystem(UiPoster post, Loader loader) : state_(std::make_shared<State>()) {
+DeferredSoundSystem::DeferredSoundSystem(UiPoster post, SoundSources sources, Loader loader)
+    : state_(std::make_shared<State>()) {
   state_->post = std::move(post);
+  state_->sources = std::move(sources);
   state_->loader = std::move(loader);
 }
 

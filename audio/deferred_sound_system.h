@@ -22,7 +22,8 @@ class DeferredSoundSystem final : public SoundSystem {
   using Loader = std::function<std::unique_ptr<SoundStarter>()>;
 
   // post runs a function on the user-interface thread; the one given to the stack too.
-  explicit DeferredSoundSystem(UiPoster post, Loader loader = [] { return LoadSoundModule(); });
+  // sources (the program's folders and soundfont) are handed to the stack as it starts.
+  DeferredSoundSystem(UiPoster post, SoundSources sources, Loader loader = [] { return LoadSoundModule(); });
   ~DeferredSoundSystem() override;
   DeferredSoundSystem(const DeferredSoundSystem&) = delete;
   DeferredSoundSystem& operator=(const DeferredSoundSystem&) = delete;

@@ -27,7 +27,6 @@
 #include "audio/render_worker.h"
 #include "audio/sound_file.h"
 #include "audio/tune_renderer.h"
-#include "data/file_lookup.h"
 
 namespace mogpon {
 
@@ -45,10 +44,10 @@ class Engine final : public SoundEngine, private EffectPlayer {
   Engine(UiPoster post, SoundEngineOptions options)
       : post_(std::move(post)),
         options_(std::move(options)),
-        soundFont_(options_.soundFont.empty() ? FindSoundFont() : options_.soundFont),
+        soundFont_(options_.soundFont),
         core_(std::make_shared<MusicCore>()),
         alert_(std::make_shared<EffectSound>(EffectSound{AlertSound(kSampleRate)})) {
-    core_->folders = options_.folders.empty() ? AssetFolders() : options_.folders;
+    core_->folders = options_.folders;
     core_->wake = [this] { WakeOutput(); };
     const auto frames = static_cast<std::size_t>(std::max(options_.bufferFrames, 64));
     music_.resize(frames * 2);
@@ -326,6 +325,13 @@ class Engine final : public SoundEngine, private EffectPlayer {
 };
 
 }  // namespace
+
+SoundEngineOptions GameSoundEngineOptions(const SoundSources& sources) {
+  SoundEngineOptions options;
+  options.folders = sources.folders;
+  options.soundFont = sources.soundFont;
+  return options;
+}
 
 std::unique_ptr<SoundEngine> CreateSoundEngine(UiPoster post, SoundEngineOptions options) {
   try {

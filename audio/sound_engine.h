@@ -23,14 +23,16 @@
 #include <vector>
 
 #include "audio/mix_format.h"
+#include "audio/sound_module.h"
 #include "audio/sound_system.h"
 
 namespace mogpon {
 
 struct SoundEngineOptions {
-  // Where effects and tunes are looked for, in order; empty means AssetFolders().
+  // Where effects and tunes are looked for, in order; none: every effect and tune is missing.
+  // The caller decides (the program's main, through SoundSources; a test, its own folder).
   std::vector<std::filesystem::path> folders;
-  // The soundfont for the tunes; empty means FindSoundFont().
+  // The soundfont for the tunes; empty: the tunes are silent.
   std::filesystem::path soundFont;
   // Frames per audio buffer; an effect starts within one buffer of its call.
   int bufferFrames = 512;
@@ -68,6 +70,9 @@ class SoundEngine : public SoundSystem {
   // loaded, a tune being rendered. Done is posted from here, after the buffer it comes in.
   virtual void Pull(std::size_t frames) = 0;
 };
+
+// The game's options: on a device, with the folders and soundfont the program chose.
+SoundEngineOptions GameSoundEngineOptions(const SoundSources& sources);
 
 // Returns at once: the device opens on a thread of the system's own, and the soundfont is
 // read when a tune is first opened (and let go of again while no tune needs rendering).

@@ -301,23 +301,6 @@ std::vector<char> TablesList(const std::array<const Table*, kTableCount>& tables
 
 }  // namespace
 
-std::filesystem::path FindSoundFont() {
-  if (const char* configured = std::getenv("SDL_SOUNDFONTS"); configured && *configured) {
-    const std::string list = configured;
-    std::size_t begin = 0;
-    while (begin <= list.size()) {
-      const std::size_t end = std::min(list.find_first_of(";:", begin), list.size());
-      const std::filesystem::path candidate = list.substr(begin, end - begin);
-      if (Exists(candidate)) return candidate;
-      begin = end + 1;
-    }
-  }
-  for (const char* candidate : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
-                                "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
-    if (Exists(candidate)) return candidate;
-  return {};
-}
-
 CutSoundFont::CutSoundFont(std::filesystem::path source, std::vector<Piece> pieces)
     : source_(std::move(source)), pieces_(std::move(pieces)) {
   for (const Piece& piece : pieces_) {

@@ -1,6 +1,6 @@
 #pragma once
-// The soundfont: which one the game uses, the check that a file is laid out as a
-// SoundFont, and cutting it down to the presets a tune selects. A cut is a soundfont file
+// The soundfont: the check that a file is laid out as a SoundFont, and cutting it down to
+// the presets a tune selects (which soundfont is sound_font_choice.h's). A cut is a soundfont file
 // of its own, served from memory (its headers and preset tables) and from the whole file
 // on disk (the samples of the kept presets), so nothing of the whole soundfont is held.
 
@@ -14,10 +14,6 @@
 #include <vector>
 
 namespace mogpon {
-
-// The General MIDI soundfont to use: the first existing entry of SDL_SOUNDFONTS (the
-// user's choice), else TimGM6mb, else the system's default GM soundfont. Empty if none.
-std::filesystem::path FindSoundFont();
 
 // A soundfont file made of pieces: bytes of its own, and ranges of the file it was cut from.
 class CutSoundFont {

@@ -11,18 +11,27 @@
 
 namespace mogpon {
 
+// Where the sound stack finds its files, as the program decided them (main): the stack
+// decides none of this itself.
+struct SoundSources {
+  // Where effects and tunes are looked for, in order (the pictures' folders).
+  std::vector<std::filesystem::path> folders;
+  // The soundfont for the tunes (FindSoundFont()); empty: the tunes are silent.
+  std::filesystem::path soundFont;
+};
+
 // What the module hands out once it is loaded (linking its libraries is the slow part):
 // the sound stack, ready to start its threads, which is quick.
 class SoundStarter {
  public:
   virtual ~SoundStarter() = default;
   // Null when the sound stack cannot start.
-  virtual std::unique_ptr<SoundSystem> Start(UiPoster post) = 0;
+  virtual std::unique_ptr<SoundSystem> Start(UiPoster post, const SoundSources& sources) = 0;
 };
 
 // The module's entry point: returns the starter, or null. A module built for another
-// version of this interface lacks the name.
-inline constexpr char kSoundModuleEntry[] = "mogpon_prepare_sound_v1";
+// version of this interface lacks the name (and the game is silent).
+inline constexpr char kSoundModuleEntry[] = "mogpon_prepare_sound_v2";
 using SoundModuleEntry = SoundStarter* (*)();
 
 inline constexpr char kSoundModuleFile[] = "mogpon2-sound.so";

@@ -113,8 +113,7 @@ void BM_CreateSoundEngine(benchmark::State& state) {
   std::string output;
   for (auto _ : state) {
     FirstSoundWatch watch;
-    SoundEngineOptions options;
-    options.folders = {folder.path()};
+    auto options = testkit::EngineOptions({folder.path()});
     options.observeMix = watch.Observer();
     watch.Arm();
     const auto start = Clock::now();
@@ -138,8 +137,7 @@ void BM_EffectStartLatency(benchmark::State& state) {
   testkit::WriteConstantWav(folder / "ite.wav", 2000, 64);
   testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(5.0));
   FirstSoundWatch watch(1500);  // ite.wav, not what it cuts
-  SoundEngineOptions options;
-  options.folders = {folder.path()};
+  auto options = testkit::EngineOptions({folder.path()});
   options.observeMix = watch.Observer();
   auto system = CreateSoundEngine(IgnorePosts, options);
   system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effects
@@ -232,8 +230,7 @@ void BM_PlayToFirstSound(benchmark::State& state) {
   double totalFrames = 0, worstFrames = 0, totalMs = 0;
   for (auto _ : state) {
     FirstSoundWatch watch;
-    SoundEngineOptions options;
-    options.folders = {Assets()};
+    auto options = testkit::EngineOptions({Assets()});
     options.observeMix = watch.Observer();
     auto system = CreateSoundEngine(IgnorePosts, options);
     auto player = system->NewMusicPlayer(MusicRole::Background);
@@ -267,8 +264,7 @@ void BM_DoneAfterLastNote(benchmark::State& state) {
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
-  SoundEngineOptions options;
-  options.folders = {folder.path()};
+  auto options = testkit::EngineOptions({folder.path()});
   options.observeMix = recorder.Observer();
   auto system = CreateSoundEngine(ui.Poster(), options);
   const auto tune = RenderMidiFile(folder / "mogpon.mid", FindSoundFont(), kSampleRate);
@@ -315,8 +311,7 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
   for (auto _ : state) {
     const double before = ResidentKb();
     testkit::TestUi ui;
-    SoundEngineOptions options;
-    options.folders = {Assets()};
+    auto options = testkit::EngineOptions({Assets()});
     auto system = CreateSoundEngine(ui.Poster(), options);
     const std::string output = system->OutputName();
     const double started = ResidentKb() - before;

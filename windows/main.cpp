@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "audio/deferred_sound_system.h"
+#include "audio/sound_font_choice.h"
 #include "data/file_lookup.h"
 #include "windows/application.h"
 #include "windows/program.h"
@@ -67,19 +68,22 @@ int main(int argc, char** argv) {
   mogpon::InstallFontSubstitutes();
   mogpon::IdleMemoryReleaser idleMemory;
 
+  // Where files come from is decided here, once: the pictures, effects and tunes come from
+  // the same folders, and the soundfont is chosen before the sound stack is loaded.
+  const auto folders = mogpon::AssetFolders();
   // The sound stack (its module and some forty libraries) loads when the player first
   // stirs, or at the first sound asked for: a selection window left alone holds none of it,
   // and the stack is ready long before the player's choice brings the first tune.
-  mogpon::DeferredSoundSystem sound([](std::function<void()> job) {
-    QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
-  });
+  mogpon::DeferredSoundSystem sound(
+      [](std::function<void()> job) { QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection); },
+      {folders, mogpon::FindSoundFont()});
   AtFirstStir loadSound([&sound] { sound.Load(); });
 
   mogpon::QtDialogs dialogs;
   mogpon::ClockSeededRandom random;
   mogpon::SystemClock clock;
   mogpon::GameProgram program(
-      {sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", mogpon::AssetFolders()});
+      {sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", folders});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   // Before the first text is laid out: fontconfig reads its configuration only once when
   // no other thread is still reading it.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace mogpon::testkit {
 
@@ -29,6 +30,13 @@ void PutVarLength(std::string& out, unsigned value) {
 }
 
 }  // namespace
+
+SoundEngineOptions EngineOptions(std::vector<std::filesystem::path> folders) {
+  SoundEngineOptions options;
+  options.folders = std::move(folders);
+  options.soundFont = FindSoundFont();
+  return options;
+}
 
 std::size_t Frames(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
 

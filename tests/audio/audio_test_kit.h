@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_engine.h"
+#include "audio/sound_font_choice.h"
 #include "audio/sound_system.h"
 #include "audio/tune_renderer.h"
 
@@ -22,6 +24,10 @@ namespace mogpon::testkit {
 constexpr int kRate = 44100;
 
 std::size_t Frames(double seconds);
+
+// Options for an engine that takes its effects and tunes from these folders, and its
+// soundfont as the program would choose it: the engine decides neither itself.
+SoundEngineOptions EngineOptions(std::vector<std::filesystem::path> folders);
 
 // A 16-bit stereo WAV at kRate from interleaved samples.
 void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples);

@@ -54,23 +54,29 @@ class LoggingStack final : public SoundSystem, public EffectPlayer {
 
 class Starter final : public SoundStarter {
  public:
-  explicit Starter(std::function<std::unique_ptr<SoundSystem>(UiPoster)> start) : start_(std::move(start)) {}
-  std::unique_ptr<SoundSystem> Start(UiPoster post) override { return start_(std::move(post)); }
+  using Start_ = std::function<std::unique_ptr<SoundSystem>(UiPoster, const SoundSources&)>;
+  explicit Starter(Start_ start) : start_(std::move(start)) {}
+  std::unique_ptr<SoundSystem> Start(UiPoster post, const SoundSources& sources) override {
+    return start_(std::move(post), sources);
+  }
 
  private:
-  std::function<std::unique_ptr<SoundSystem>(UiPoster)> start_;
+  Start_ start_;
 };
+
+// Where the program found its files, as main hands them over.
+SoundSources GameSources(const std::filesystem::path& folder) { return {{folder}, FindSoundFont()}; }
 
 TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoes) {
   testkit::TestUi ui;
   std::vector<std::string> log;
   std::atomic<int> loaderNice{0};
   std::promise<void> loading, release;
-  DeferredSoundSystem sound(ui.Poster(), [&, released = release.get_future().share()] {
+  DeferredSoundSystem sound(ui.Poster(), {}, [&, released = release.get_future().share()] {
     loaderNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     loading.set_value();
     released.wait();
-    return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+    return std::make_unique<Starter>([&](UiPoster, const SoundSources&) { return std::make_unique<LoggingStack>(log); });
   });
 
   // The main window's load, the start of a game, the high-score window: all before the
@@ -121,10 +127,9 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
   SoundEngine* stack = nullptr;
-  DeferredSoundSystem sound(ui.Poster(), [&] {
-    return std::make_unique<Starter>([&](UiPoster post) {
-      SoundEngineOptions options;
-      options.folders = {folder.path()};
+  DeferredSoundSystem sound(ui.Poster(), GameSources(folder.path()), [&] {
+    return std::make_unique<Starter>([&](UiPoster post, const SoundSources& sources) {
+      auto options = GameSoundEngineOptions(sources);
       options.output = SoundEngineOptions::Output::Pull;
       auto system = CreateSoundEngine(std::move(post), options);
       stack = system.get();
@@ -149,11 +154,67 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
+// main decides where files come from, once: the stack plays from the folders and with the
+// soundfont it was handed, a soundfont the player named in a folder of their own included.
+TEST(DeferredSoundSystem, TheStackUsesTheFoldersAndSoundFontTheProgramChose) {
+  ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
+  testkit::TempFolder folder;
+  const auto effects = folder / "effects", tunes = folder / "tunes", fonts = folder / "my fonts";
+  for (const auto& made : {effects, tunes, fonts}) std::filesystem::create_directories(made);
+  testkit::WriteConstantWav(effects / "ite.wav", 1000, testkit::Frames(0.05));
+  testkit::WriteMidi(tunes / "mogpon.mid", {{72, 0.0, 0.2}});
+  std::filesystem::copy_file(FindSoundFont(), fonts / "mine.sf2");
+  const testkit::ScopedEnv named("SDL_SOUNDFONTS", "/nonexistent/none.sf2:" + (fonts / "mine.sf2").string());
+  const SoundSources chosen{{effects, tunes}, FindSoundFont()};
+  ASSERT_EQ(chosen.soundFont, fonts / "mine.sf2");
+
+  testkit::TestUi ui;
+  testkit::MixRecorder recorder;
+  SoundSources handed;
+  SoundEngine* stack = nullptr;
+  DeferredSoundSystem sound(ui.Poster(), chosen, [&] {
+    return std::make_unique<Starter>([&](UiPoster post, const SoundSources& sources) {
+      handed = sources;
+      auto options = GameSoundEngineOptions(sources);
+      options.output = SoundEngineOptions::Output::Pull;
+      options.observeMix = recorder.Observer();
+      auto system = CreateSoundEngine(std::move(post), options);
+      stack = system.get();
+      return system;
+    });
+  });
+  auto main = sound.NewMusicPlayer(MusicRole::Background);
+  std::vector<int> done;
+  main->Done = [&](int code) { done.push_back(code); };
+  main->DeviceType = kSequencer;
+  main->FileName = "Mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  main->Command("play");
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([&] { return stack != nullptr; }));
+  EXPECT_EQ(handed.folders, chosen.folders);
+  EXPECT_EQ(handed.soundFont, chosen.soundFont);
+
+  // The tune sounds (with no soundfont it would neither sound nor end) ...
+  for (int buffers = 0; done.empty() && buffers < 1000; ++buffers) {
+    stack->Pull(512);
+    ui.RunPending();
+  }
+  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
+  EXPECT_TRUE(testkit::FirstSound(recorder.Samples()));
+  // ... and so does the effect, from the other folder.
+  const std::size_t before = recorder.frames();
+  sound.Effects().PlayEffect("ITE.WAV");
+  stack->Pull(testkit::Frames(0.1));
+  EXPECT_TRUE(testkit::FirstSound(recorder.Samples(), before));
+}
+
 TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
   testkit::TestUi ui;
   std::vector<std::string> log;
-  DeferredSoundSystem sound(ui.Poster(), [&] {
-    return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+  DeferredSoundSystem sound(ui.Poster(), {}, [&] {
+    return std::make_unique<Starter>([&](UiPoster, const SoundSources&) { return std::make_unique<LoggingStack>(log); });
   });
   auto main = sound.NewMusicPlayer(MusicRole::Background);
   main->DeviceType = kSequencer;
@@ -179,7 +240,7 @@ TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
 TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   testkit::TestUi ui;
   std::atomic<bool> loaded{false};
-  DeferredSoundSystem sound(ui.Poster(), [&] {
+  DeferredSoundSystem sound(ui.Poster(), {}, [&] {
     loaded = true;
     return nullptr;
   });
@@ -206,14 +267,14 @@ TEST(DeferredSoundSystem, ClosingWhileTheStackLoadsDoesNotWaitForIt) {
   bool loading = false, release = false, returned = false;
   std::vector<std::string> log;
   {
-    DeferredSoundSystem sound(ui.Poster(), [&] {
+    DeferredSoundSystem sound(ui.Poster(), {}, [&] {
       std::unique_lock lock(mutex);
       loading = true;
       changed.notify_all();
       changed.wait(lock, [&] { return release; });
       returned = true;
       changed.notify_all();
-      return std::make_unique<Starter>([&](UiPoster) { return std::make_unique<LoggingStack>(log); });
+      return std::make_unique<Starter>([&](UiPoster, const SoundSources&) { return std::make_unique<LoggingStack>(log); });
     });
     sound.NewMusicPlayer(MusicRole::Background)->Command("open");
     sound.Load();
@@ -236,7 +297,7 @@ TEST(SoundModule, LoadsFromTheBuildAndStartsTheStack) {
   testkit::TestUi ui;
   auto starter = LoadSoundModule(MOGPON_SOUND_MODULE);
   ASSERT_TRUE(starter);
-  auto stack = starter->Start(ui.Poster());
+  auto stack = starter->Start(ui.Poster(), GameSources(MOGPON_TEST_ASSET_DIR));
   ASSERT_TRUE(stack);
   auto player = stack->NewMusicPlayer(MusicRole::Background);
   player->FileName = "no such tune.mid";

@@ -59,8 +59,7 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     const ScopedEnv file("SDL_DISKAUDIOFILE", recording.string());
     testkit::TestUi ui;
-    SoundEngineOptions options;
-    options.folders = {folder.path(), MOGPON_TEST_ASSET_DIR};
+    auto options = testkit::EngineOptions({folder.path(), MOGPON_TEST_ASSET_DIR});
     auto system = CreateSoundEngine(ui.Poster(), options);
     ASSERT_EQ(system->OutputName(), "disk");
 
@@ -171,8 +170,7 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
   std::string output;
   {
     testkit::TestUi ui;
-    SoundEngineOptions options;
-    options.folders = {folder.path()};
+    auto options = testkit::EngineOptions({folder.path()});
     options.soundFont = folder / "broken.sf2";
     testkit::MixRecorder recorder;
     options.observeMix = recorder.Observer();

@@ -81,8 +81,7 @@ TEST(SoundEngineFaults, ClosingDoesNotWaitForASoundServerThatNeverAnswers) {
     const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
     const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
     testkit::TestUi ui;
-    SoundEngineOptions options;
-    options.folders = {folder.path()};
+    auto options = testkit::EngineOptions({folder.path()});
     auto system = CreateSoundEngine(ui.Poster(), options);
     ASSERT_TRUE(system);
     ASSERT_TRUE(server.AwaitClient(20s)) << "the device was never asked for";
@@ -103,8 +102,7 @@ TEST(SoundEngineFaults, ADeviceThatDoesNotOpenInTimeGivesWayToTheClock) {
   const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
   const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
   testkit::TestUi ui;
-  SoundEngineOptions options;
-  options.folders = {folder.path()};
+  auto options = testkit::EngineOptions({folder.path()});
   options.deviceDeadline = 0ms;
   auto system = CreateSoundEngine(ui.Poster(), options);
   ASSERT_TRUE(system);
@@ -152,8 +150,7 @@ TEST(SoundEngineFaults, AWorkerThatThrowsLeavesTheGameSilent) {
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
-  SoundEngineOptions options;
-  options.folders = {folder.path()};
+  auto options = testkit::EngineOptions({folder.path()});
   options.output = SoundEngineOptions::Output::Pull;
   options.observeMix = recorder.Observer();
   options.beforeWork = [] { throw std::bad_alloc(); };

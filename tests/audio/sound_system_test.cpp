@@ -187,8 +187,7 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   };
   system.reset();
   const auto before = dispositions();
-  SoundEngineOptions options;
-  options.folders = {folder.path()};
+  auto options = testkit::EngineOptions({folder.path()});
   system = CreateSoundEngine(ui.Poster(), options);  // on a device, as in the game
   EXPECT_FALSE(system->OutputName().empty());            // waits for the device to open
   EXPECT_EQ(dispositions(), before);

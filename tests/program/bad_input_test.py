@@ -388,7 +388,6 @@ class Runner:
         program.main = window
         after_choosing = data_files_of(snapshot(folder))
         program.start_game()
-        time.sleep(0.2)
         if case.expect == "fails on a hit":
             program.click_target_before_it_moves()
             box = program.wait_for(program.message_box)

@@ -307,7 +307,9 @@ class Program:
         self.click(selection, 60, 60, count=2)
 
     def start_game(self):
+        """Presses Esc and waits until the program has handled it: the game is running."""
         self.key(self.main, "Escape")
+        self.handled_input(self.main)
 
     def click_target_before_it_moves(self):
         """The target waits at its designed place (4800, 720 twips in the play area, 90
@@ -327,6 +329,12 @@ class Program:
         finally:
             x11.close()
 
+    def handled_input(self, window):
+        """Waits until the program has handled the input sent to it before: two pings, as
+        the toolkit passes input on after the X events that came with it, a ping among them."""
+        self.settled(window)
+        self.settled(window)
+
     def close_main_window(self):
         """As the close button of the main window's frame does."""
         x11 = X11()
@@ -344,7 +352,6 @@ class Program:
         if not self.main:
             raise TestFailure(f"the program ended with status {self.status()} after choosing a player")
         self.start_game()
-        time.sleep(0.2)
         self.stop_game()
         box = self.wait_for(self.message_box)
         if not box:

@@ -191,6 +191,17 @@ def snapshot(folder):
     return entries
 
 
+def saved_state(folder, name):
+    """What changes each time the program writes the file: its inode, time and bytes."""
+    path = os.path.join(folder, name)
+    try:
+        info = os.stat(path)
+        with open(path, "rb") as f:
+            return (info.st_ino, info.st_mtime_ns, f.read())
+    except OSError:
+        return None
+
+
 def data_files_of(entries):
     return {name: entry for name, entry in entries.items() if name.lower() in ("user.dat", "hscore.dat")}
 
@@ -396,12 +407,13 @@ class Runner:
         if kind is None:
             raise TestFailure(f"the program ended with status {program.status()} after choosing a player")
         if kind == "main":
-            # The main window shows itself before it opens the high-score file: give a
-            # message about that file a moment to come up.
-            time.sleep(1.0 * program.scale)
-            box = program.message_box()
-            if box:
-                kind, window = "message", box
+            # The main window shows itself before it reads the high-score file; the selection
+            # window closes once that file is read, and a message about it comes up instead.
+            main = window
+            kind, window = program.first_of(message=program.message_box,
+                                            main=lambda: not program.window(SELECTION_TITLE) and main)
+            if kind is None:
+                raise TestFailure(f"the program ended with status {program.status()} after its main window showed")
         if kind == "message":
             if case.expect != "fails after choosing":
                 raise TestFailure("a message box after choosing a player")
@@ -413,7 +425,6 @@ class Runner:
         program.main = window
         after_choosing = data_files_of(snapshot(folder))
         program.start_game()
-        time.sleep(0.2)
         if case.expect == "fails on a hit":
             program.click_target_before_it_moves()
             box = program.wait_for(program.message_box)
@@ -431,6 +442,7 @@ class Runner:
         box = program.wait_for(program.message_box)
         if not box:
             raise TestFailure(f"the program ended with status {program.status()} at the end of the game")
+        unsaved = saved_state(folder, "User.Dat")
         program.dismiss_message(box)
         user_before = before.get("User.Dat", (0, 0, b""))[2] or b""
         scores_before = (before.get("Hscore.DAT") or (0, 0, b""))[2] or b""
@@ -439,7 +451,11 @@ class Runner:
             if not program.wait_for(lambda: program.window(HIGH_SCORE_TITLE)):
                 raise TestFailure("the program ended instead of showing the high scores")
         else:
-            time.sleep(1.0)
+            # The high scores would open before the player is saved, the game's last step:
+            # once that save is seen and the program has answered, they would be showing.
+            if not program.wait_for(lambda: saved_state(folder, "User.Dat") != unsaved):
+                raise TestFailure(f"the program ended with status {program.status()} before saving the player")
+            program.settled(program.main)
             if program.window(HIGH_SCORE_TITLE):
                 raise TestFailure("the high scores opened for a game that earned no place")
         program.close_main_window()

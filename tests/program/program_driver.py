@@ -125,7 +125,8 @@ class XServer:
 
 
 class X11:
-    """Just enough Xlib to ask a window to close, as a window manager's close button does."""
+    """Just enough Xlib to ask a window to close, as a window manager's close button does,
+    and to ping a window's program as a window manager does to see whether it answers."""
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -145,6 +146,11 @@ class X11:
                                         ctypes.c_void_p]
         self.lib.XFlush.argtypes = [ctypes.c_void_p]
         self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.lib.XPending.argtypes = [ctypes.c_void_p]
+        self.lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
         self.display = self.lib.XOpenDisplay(None)
         if not self.display:
             raise TestFailure("cannot open the X display")
@@ -157,16 +163,44 @@ class X11:
     __del__ = close
 
     def close_window(self, window):
+        self.send_protocol(window, b"WM_DELETE_WINDOW")
+        self.lib.XFlush(self.display)
+
+    def ping(self, window, seconds):
+        """Pings the window's program (_NET_WM_PING) and waits for its answer, sent to the
+        root window: once it is here, the program has come back to its event loop after
+        everything it was doing when the ping came, and the server has done what the
+        program asked before answering (mapped the windows it showed). False on no answer."""
+        root = self.lib.XDefaultRootWindow(self.display)
+        self.lib.XSelectInput(self.display, root, 1 << 17)  # StructureNotifyMask, as the answer is sent
+        token = int(time.monotonic() * 1000) & 0x7FFFFFFF
+        ping = self.lib.XInternAtom(self.display, b"_NET_WM_PING", 0)
+        self.send_protocol(window, b"_NET_WM_PING", token, window)
+        deadline = time.monotonic() + seconds
+        event = self.Event()
+        while time.monotonic() < deadline:
+            while self.lib.XPending(self.display):
+                self.lib.XNextEvent(self.display, ctypes.byref(event))
+                if event.type != 33:
+                    continue
+                answer = self.ClientMessage.from_buffer_copy(event)
+                if answer.data[0] == ping and answer.data[1] == token and answer.data[2] == window:
+                    return True
+            time.sleep(0.01)
+        return False
+
+    def send_protocol(self, window, protocol, *arguments):
         message = self.ClientMessage()
         message.type = 33  # ClientMessage
         message.window = window
         message.message_type = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
         message.format = 32
-        message.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        message.data[0] = self.lib.XInternAtom(self.display, protocol, 0)
+        for index, argument in enumerate(arguments, 1):
+            message.data[index] = argument
         event = self.Event()
         ctypes.memmove(ctypes.byref(event), ctypes.byref(message), ctypes.sizeof(message))
         self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.lib.XFlush(self.display)
 
 
 class Program:
@@ -273,7 +307,9 @@ class Program:
         self.click(selection, 60, 60, count=2)
 
     def start_game(self):
+        """Presses Esc and waits until the program has handled it: the game is running."""
         self.key(self.main, "Escape")
+        self.handled_input(self.main)
 
     def click_target_before_it_moves(self):
         """The target waits at its designed place (4800, 720 twips in the play area, 90
@@ -282,6 +318,22 @@ class Program:
 
     def stop_game(self):
         self.key(self.main, "ctrl+s")
+
+    def settled(self, window):
+        """Waits until the program has answered a ping sent to window: what it had to do
+        before is done and on the screen."""
+        x11 = X11()
+        try:
+            if not x11.ping(window, 20.0 * self.scale):
+                raise TestFailure(f"no answer to a ping within {20.0 * self.scale:.0f} s (hung?)")
+        finally:
+            x11.close()
+
+    def handled_input(self, window):
+        """Waits until the program has handled the input sent to it before: two pings, as
+        the toolkit passes input on after the X events that came with it, a ping among them."""
+        self.settled(window)
+        self.settled(window)
 
     def close_main_window(self):
         """As the close button of the main window's frame does."""
@@ -300,7 +352,6 @@ class Program:
         if not self.main:
             raise TestFailure(f"the program ended with status {self.status()} after choosing a player")
         self.start_game()
-        time.sleep(0.2)
         self.stop_game()
         box = self.wait_for(self.message_box)
         if not box:

@@ -3,6 +3,7 @@
 // rather than being added around it. Runs under Weston (tests/run_under_weston.sh).
 #include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,25 @@ namespace mogpon {
 namespace {
 
 bool Near(int twips, int designed) { return std::abs(twips - designed) <= kTwipsPerPixel; }
+
+// Counts the times the compositor is shown a window anew (its expose events): after a
+// resize, the window at its new size.
+class ExposeCount : public QObject {
+ public:
+  explicit ExposeCount(QWindow* window) : window_(window) { window_->installEventFilter(this); }
+  ~ExposeCount() override { window_->removeEventFilter(this); }
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose && window_->isExposed()) ++count_;
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+  int count_ = 0;
+};
 
 // Waits for the window's frame, then for its outer size (width, height in twips; a height
 // of 0 is not checked).
@@ -58,8 +78,9 @@ TEST(FramedWindow, ASizeGivenToTheMainWindowAfterwardsStays) {
   Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
   ExpectDesignedOuterSize("main", &main, 6744, 5964);
 
+  const ExposeCount exposes(main.windowHandle());
   main.resize(main.width() + 40, main.height() + 30);
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return exposes.count() > 0; })) << "not shown again after the resize";
   EXPECT_TRUE(Near(OuterWidthTwips(&main), 6744 + TwipsOf(40)) && Near(OuterHeightTwips(&main), 5964 + TwipsOf(30)))
       << "outer size " << OuterWidthTwips(&main) << " x " << OuterHeightTwips(&main);
 }

@@ -6,7 +6,9 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -65,10 +67,32 @@ class SingleClickDesktop : public QProxyStyle {
   }
 };
 
+// A left click at `at` delivered as the window system delivers one, stamped `gap` ms after
+// the last test input: the toolkit itself then tells from the stamps whether two clicks make
+// a double-click (QTest's clicks on a widget bypass that and never do).
+void ClickStampedAfter(QWidget& widget, QPoint at, int gap) {
+  QWindow* window = widget.window()->windowHandle();
+  const QPoint global = widget.mapToGlobal(at);
+  const QPoint local = window->mapFromGlobal(global);
+  QTest::lastMouseTimestamp += gap;
+  qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                      QTest::lastMouseTimestamp);
+  qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                      ++QTest::lastMouseTimestamp);
+  QApplication::processEvents();
+}
+
 TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
   using Gesture = std::function<void(QListWidget&, QPoint)>;
   const auto click = [](QListWidget& list, QPoint at) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+  };
+  const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  const auto twoClicks = [doubleClickTime](int gap) {
+    return [doubleClickTime, gap](QListWidget& list, QPoint at) {
+      ClickStampedAfter(*list.viewport(), at, 2 * doubleClickTime);
+      ClickStampedAfter(*list.viewport(), at, gap);
+    };
   };
   const struct {
     const char* gesture;
@@ -76,8 +100,8 @@ TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
     bool chooses;
   } cases[] = {
       {"one click", click, false},
-      {"two clicks far apart in time", [&](QListWidget& l, QPoint at) { click(l, at); QTest::qWait(700); click(l, at); },
-       false},
+      {"two clicks far apart in time", twoClicks(doubleClickTime + 200), false},
+      {"two clicks close together in time", twoClicks(doubleClickTime / 4), true},
       {"click, then Return", [&](QListWidget& l, QPoint at) { click(l, at); QTest::keyClick(&l, Qt::Key_Return); },
        true},
       {"click, then keypad Enter",

@@ -22,6 +22,12 @@ set(MOGPON_THREAD_SANITIZE OFF)
 if(mogpon_sanitize STREQUAL "thread")
   set(MOGPON_THREAD_SANITIZE ON)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # GCC's flow analysis misreads the instrumented code: under -fsanitize=thread it takes a
+  # std::variant moved into a vector as maybe uninitialized (a false alarm the plain build
+  # does not give), and -Werror would stop the build on it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=thread)
 elseif(MOGPON_SANITIZE)
   set(mogpon_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)

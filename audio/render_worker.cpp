@@ -14,6 +14,9 @@ namespace {
 
 // How long the soundfont is kept after the last render.
 constexpr std::chrono::seconds kKeepSoundFont{3};
+// Frames rendered at a time while a render is brought up to where its task starts: what
+// it skips is thrown away, so a small buffer does.
+constexpr std::size_t kSkipFrames = 4096;
 
 }  // namespace
 
@@ -49,7 +52,7 @@ void RenderWorker::Render(const MusicMixer::Task& task) {
   if (!library_) library_ = std::make_unique<SoundFontLibrary>(soundFont_, kSampleRate);
   if (pass_ != task.pass || !bound_ || bound_->settled() != task.from) {
     pass_ = task.pass;
-    bound_.reset();  // one synth at a time: the one left goes before the next is set up
+    LetGoOfRender();  // one synth at a time: the one left goes before the next is set up
     bound_ = Begin(task);
   }
   frames_.clear();
@@ -57,13 +60,21 @@ void RenderWorker::Render(const MusicMixer::Task& task) {
   framesRendered_ += frames_.size() / 2;
   if (!rendered) {
     mixer_.Fail(task);
-    bound_.reset();
+    LetGoOfRender();
     return;
   }
   const bool finished = bound_->finished();
   mixer_.Deliver(task, frames_.data(), frames_.size() / 2, bound_->endFrame(),
                  finished ? std::optional(bound_->settled()) : std::nullopt);
-  if (finished) bound_.reset();
+  if (finished) LetGoOfRender();
+}
+
+// A synth is a few hundred small blocks: the pages they held go back to the system at once,
+// not when the heap's top happens to be free.
+void RenderWorker::LetGoOfRender() {
+  if (!bound_) return;
+  bound_.reset();
+  malloc_trim(0);
 }
 
 // A render of the task's tune, brought up to the frame the task starts at.
@@ -78,7 +89,7 @@ std::unique_ptr<TuneRender> RenderWorker::Begin(const MusicMixer::Task& task) {
   std::vector<std::int16_t> skipped;
   while (render && render->settled() < task.from) {
     skipped.clear();
-    const bool rendered = render->Render(std::min<std::size_t>(task.from - render->settled(), 1 << 16), skipped);
+    const bool rendered = render->Render(std::min(task.from - render->settled(), kSkipFrames), skipped);
     framesRendered_ += skipped.size() / 2;
     if (!rendered || (render->finished() && render->settled() < task.from)) return nullptr;
   }

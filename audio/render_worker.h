@@ -34,6 +34,7 @@ class RenderWorker {
   std::optional<MusicMixer::Task> NextTask();
   void Render(const MusicMixer::Task& task);
   std::unique_ptr<TuneRender> Begin(const MusicMixer::Task& task);
+  void LetGoOfRender();
 
   MusicMixer& mixer_;
   const std::filesystem::path soundFont_;

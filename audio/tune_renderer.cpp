@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -104,40 +103,18 @@ int CloseCutFile(void* handle) {
   return FLUID_OK;
 }
 
-// A soundfont loaded into a synth of its own, which keeps it (and, with dynamic sample
-// loading, the loader of its samples) for renders to borrow.
-struct LoadedFont {
-  std::unique_ptr<CutSoundFont> cut;  // read from for as long as the synth lives
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* keeper = nullptr;
-  fluid_sfont_t* font = nullptr;
-
-  ~LoadedFont() {
-    if (keeper) delete_fluid_synth(keeper);
-    if (settings) delete_fluid_settings(settings);
+// Loads the soundfont into a render's synth: the cut when there is one (its samples read
+// from the soundfont file through the callbacks above), else the whole file.
+bool LoadSoundFont(fluid_synth_t* synth, fluid_settings_t* settings, const CutSoundFont* cut,
+                   const std::filesystem::path& whole) {
+  if (cut) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (!loader) return false;
+    fluid_sfloader_set_callbacks(loader, OpenCutFile, ReadCutFile, SeekCutFile, TellCutFile, CloseCutFile);
+    fluid_synth_add_sfloader(synth, loader);
   }
-
-  bool Load(const std::filesystem::path& whole) {
-    settings = new_fluid_settings();
-    if (!settings ||
-        (DynamicSampleLoadingIsClean() && fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1) != FLUID_OK) ||
-        fluid_settings_setint(settings, "synth.polyphony", 1) != FLUID_OK)
-      return false;
-    keeper = new_fluid_synth(settings);
-    if (!keeper) return false;
-    if (cut) {
-      fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
-      if (!loader) return false;
-      fluid_sfloader_set_callbacks(loader, OpenCutFile, ReadCutFile, SeekCutFile, TellCutFile, CloseCutFile);
-      fluid_synth_add_sfloader(keeper, loader);
-    }
-    // Without a program reset the keeper selects no instrument, so it keeps no samples.
-    const int id = fluid_synth_sfload(keeper, cut ? NameOf(*cut).c_str() : whole.c_str(), 0);
-    if (id == FLUID_FAILED) return false;
-    font = fluid_synth_get_sfont_by_id(keeper, id);
-    return font != nullptr;
-  }
-};
+  return fluid_synth_sfload(synth, cut ? NameOf(*cut).c_str() : whole.c_str(), 1) != FLUID_FAILED;
+}
 
 }  // namespace
 
@@ -147,9 +124,6 @@ struct SoundFontLibrary::Impl {
   fluid_settings_t* renderSettings = nullptr;  // a synth with few voices at first
   fluid_settings_t* allVoicesSettings = nullptr;
   int sampleRate = 0;
-  // The soundfont as last loaded, and the programs it holds.
-  std::shared_ptr<LoadedFont> last;
-  std::bitset<128> lastPrograms;
 
   ~Impl() {
     if (renderSettings) delete_fluid_settings(renderSettings);
@@ -167,7 +141,9 @@ struct SoundFontLibrary::Impl {
 
   fluid_settings_t* NewRenderSettings(int voices) const {
     fluid_settings_t* settings = new_fluid_settings();
-    if (settings && (fluid_settings_setnum(settings, "synth.sample-rate", sampleRate) != FLUID_OK ||
+    if (settings && ((DynamicSampleLoadingIsClean() &&
+                      fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1) != FLUID_OK) ||
+                     fluid_settings_setnum(settings, "synth.sample-rate", sampleRate) != FLUID_OK ||
                      fluid_settings_setnum(settings, "synth.gain", kGain) != FLUID_OK ||
                      fluid_settings_setint(settings, "synth.polyphony", voices) != FLUID_OK)) {
       delete_fluid_settings(settings);
@@ -180,18 +156,10 @@ struct SoundFontLibrary::Impl {
     return midi.largestChord > kLargestChordForFewVoices ? allVoicesSettings : renderSettings;
   }
 
-  // The soundfont for a tune: the last one when it holds the tune's programs.
-  std::shared_ptr<LoadedFont> FontFor(const MidiFile& midi) {
-    const std::bitset<128> programs = use == SoundFontUse::kWhole ? std::bitset<128>().set() : midi.programs;
-    if (last && (programs & ~lastPrograms).none()) return last;
-    last.reset();  // held on only by renders still under way
-    auto font = std::make_shared<LoadedFont>();
-    // A soundfont whose tables cannot be cut is loaded whole.
-    if (use == SoundFontUse::kWhatTheTuneUses) font->cut = file->CutTo(programs);
-    if (!font->Load(file->path())) return nullptr;
-    lastPrograms = font->cut ? programs : std::bitset<128>().set();
-    last = std::move(font);
-    return last;
+  // The cut of the soundfont for a tune: the presets it selects. Null for the whole
+  // soundfont, as asked for or when its tables cannot be cut.
+  std::unique_ptr<CutSoundFont> CutFor(const MidiFile& midi) const {
+    return use == SoundFontUse::kWhatTheTuneUses ? file->CutTo(midi.programs) : nullptr;
   }
 };
 
@@ -250,11 +218,10 @@ int WatchEvent(void* data, fluid_midi_event_t* event) {
 }  // namespace
 
 struct TuneRender::State {
-  std::shared_ptr<LoadedFont> font;  // outlives the synth that borrows it
+  std::unique_ptr<CutSoundFont> cut;  // the synth reads its samples from it while it lives
   std::shared_ptr<const MidiFile> midi;
   int sampleRate = 0;
   fluid_synth_t* synth = nullptr;
-  bool fontAdded = false;
   fluid_player_t* player = nullptr;
   NoteWatch watch;
 
@@ -272,21 +239,14 @@ struct TuneRender::State {
       fluid_player_stop(player);
       delete_fluid_player(player);
     }
-    if (synth) {
-      // The soundfont is the keeper's: deleting the synth with it still installed would free it.
-      if (fontAdded) fluid_synth_remove_sfont(synth, font->font);
-      delete_fluid_synth(synth);
-    }
+    if (synth) delete_fluid_synth(synth);
   }
 
   std::size_t Seconds(double s) const { return static_cast<std::size_t>(s * sampleRate); }
 
-  bool Start(fluid_settings_t* settings) {
+  bool Start(fluid_settings_t* settings, const std::filesystem::path& soundFont) {
     synth = new_fluid_synth(settings);
-    if (!synth) return false;
-    if (fluid_synth_add_sfont(synth, font->font) == FLUID_FAILED) return false;
-    fontAdded = true;
-    if (fluid_synth_program_reset(synth) != FLUID_OK) return false;
+    if (!synth || !LoadSoundFont(synth, settings, cut.get(), soundFont)) return false;
     player = new_fluid_player(synth);
     if (!player) return false;
     watch.synth = synth;
@@ -400,11 +360,10 @@ TuneRender::~TuneRender() = default;
 std::unique_ptr<TuneRender> TuneRender::Begin(const SoundFontLibrary& library, std::shared_ptr<const MidiFile> midi) {
   if (!library.ok() || !midi) return nullptr;
   auto state = std::make_unique<State>();
-  state->font = library.impl_->FontFor(*midi);
-  if (!state->font) return nullptr;
+  state->cut = library.impl_->CutFor(*midi);
   state->midi = std::move(midi);
   state->sampleRate = library.impl_->sampleRate;
-  if (!state->Start(library.impl_->SettingsFor(*state->midi))) return nullptr;
+  if (!state->Start(library.impl_->SettingsFor(*state->midi), library.impl_->file->path())) return nullptr;
   return std::unique_ptr<TuneRender>(new TuneRender(std::move(state)));
 }
 

@@ -34,8 +34,8 @@ enum class SoundFontUse {
   kWhole,
 };
 
-// The soundfont, checked and its tables read once, loaded for each tune as `use` says and
-// shared by renders of the same tune. Not thread-safe: one thread renders.
+// The soundfont, checked and its tables read once, loaded into each render's synth as
+// `use` says. Not thread-safe: one thread renders.
 class SoundFontLibrary {
  public:
   SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate,

@@ -1,9 +1,9 @@
 #include "services.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,11 +18,12 @@
 namespace mogpon {
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-  // A plain OK button, as the desktop's own message boxes have. The style's icon would be
-  // loaded afresh for every box, and each copy would stay in Qt's pixmap cache: a
-  // kilobyte more with every game's result.
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
+  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+  // A plain OK button, as the desktop's own message boxes have, with the standard button's
+  // text. A standard button would look its icon up in the desktop's icon theme for every
+  // box: reading the theme's index takes most of a megabyte, and each icon would stay in
+  // Qt's pixmap cache.
+  box.setDefaultButton(box.addButton(QCoreApplication::translate("QPlatformTheme", "OK"), QMessageBox::AcceptRole));
   // A box that shows a bare number is wide enough for its title all the same. The box
   // sizes itself to its layout when shown, so the room goes into the layout.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {

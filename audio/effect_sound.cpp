@@ -15,7 +15,8 @@ std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file)
   if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return nullptr;
   std::shared_ptr<EffectSound> sound;
   SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, kSampleRate);
+  const Uint8 channels = spec.channels == 1 ? 1 : 2;
+  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, kSampleRate);
   if (needed >= 0 && bytes > 0) {
     std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::copy_n(data, bytes, buffer.begin());
@@ -23,9 +24,11 @@ std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file)
     cvt.len = static_cast<int>(bytes);
     const bool converted = needed == 0 || SDL_ConvertAudio(&cvt) == 0;
     const std::size_t length = needed == 0 ? bytes : static_cast<std::size_t>(cvt.len_cvt);
-    if (converted && length >= 4) {
+    const std::size_t frameBytes = 2u * channels;
+    if (converted && length >= frameBytes) {
       sound = std::make_shared<EffectSound>();
-      sound->samples.resize(length / 4 * 2);
+      sound->channels = channels;
+      sound->samples.resize(length / frameBytes * channels);
       std::copy_n(buffer.data(), sound->samples.size() * 2, reinterpret_cast<Uint8*>(sound->samples.data()));
     }
   }

@@ -28,8 +28,13 @@ void EffectVoices::MixInto(std::int32_t* out, std::size_t frames) {
   std::lock_guard lock(mutex_);
   if (current_.sound) {
     const std::size_t n = std::min(frames, current_.sound->frames() - current_.position);
-    const std::int16_t* from = current_.sound->samples.data() + current_.position * 2;
-    for (std::size_t i = 0; i < n * 2; ++i) out[i] += from[i];
+    const EffectSound& sound = *current_.sound;
+    const std::int16_t* from = sound.samples.data() + current_.position * sound.channels;
+    const std::size_t right = sound.channels - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i * 2] += from[i * sound.channels];
+      out[i * 2 + 1] += from[i * sound.channels + right];
+    }
     current_.position += n;
     if (current_.position >= current_.sound->frames()) Finish(std::move(current_));
   }
@@ -39,7 +44,8 @@ void EffectVoices::MixInto(std::int32_t* out, std::size_t frames) {
 void EffectVoices::MixFading(std::int32_t* out, std::size_t frames) {
   for (Voice& voice : fading_) {
     const std::size_t n = std::min({frames, voice.sound->frames() - voice.position, voice.length - voice.mixed});
-    AddFading(voice.sound->samples.data() + voice.position * 2, n, voice.length, voice.mixed, out);
+    const EffectSound& sound = *voice.sound;
+    AddFading(sound.samples.data() + voice.position * sound.channels, sound.channels, n, voice.length, voice.mixed, out);
     voice.position += n;
     voice.mixed += n;
   }

@@ -469,7 +469,7 @@ void MusicMixer::MixFades(std::int32_t* out, std::size_t frames) {
   for (Fade& fade : fades_) {
     const std::size_t n = std::min(frames - std::min(frames, fade.at), fade.length - fade.mixed);
     Read(*fade.pass, fade.frame, n, faded);
-    AddFading(faded, n, fade.length, fade.mixed, out + fade.at * 2);
+    AddFading(faded, 2, n, fade.length, fade.mixed, out + fade.at * 2);
     fade.frame += n;
     fade.mixed += n;
     fade.at = 0;

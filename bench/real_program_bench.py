@@ -88,6 +88,11 @@ class Launched:
             self.stop()
             raise
 
+    def reset_peak_memory(self):
+        """Starts VmHWM afresh from the resident memory now (proc(5): clear_refs)."""
+        with open(f"/proc/{self.pid}/clear_refs", "w") as refs:
+            refs.write("5")
+
     def cpu_seconds(self):
         return time.clock_gettime(self.cpu_clock)
 
@@ -339,6 +344,7 @@ class Bench:
             # player's does, and always at the same spot: the target jumping under it costs
             # the cursor change and the enter and leave events.
             xdotool("mousemove", "--window", main, 220, 180)
+            program.reset_peak_memory()  # the peak of the game, not of the windows before it
             key(main, "Escape")
             started = time.monotonic()
             rss = []

@@ -46,17 +46,18 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples) {
+void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples, int channels, int rate) {
   const auto dataBytes = static_cast<unsigned>(samples.size() * 2);
+  const auto frameBytes = static_cast<unsigned>(channels * 2);
   std::string out = "RIFF";
   Put32(out, 36 + dataBytes);
   out += "WAVEfmt ";
   Put32(out, 16);
   Put16(out, 1);  // PCM
-  Put16(out, 2);
-  Put32(out, kRate);
-  Put32(out, kRate * 4);
-  Put16(out, 4);
+  Put16(out, static_cast<unsigned>(channels));
+  Put32(out, static_cast<unsigned>(rate));
+  Put32(out, static_cast<unsigned>(rate) * frameBytes);
+  Put16(out, frameBytes);
   Put16(out, 16);
   out += "data";
   Put32(out, dataBytes);

@@ -29,8 +29,9 @@ std::size_t Frames(double seconds);
 // soundfont as the program would choose it: the engine decides neither itself.
 SoundEngineOptions EngineOptions(std::vector<std::filesystem::path> folders);
 
-// A 16-bit stereo WAV at kRate from interleaved samples.
-void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples);
+// A 16-bit WAV from interleaved samples: stereo at kRate unless told otherwise.
+void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples, int channels = 2,
+              int rate = kRate);
 // A WAV holding one constant value on both channels: easy to spot in the mix.
 void WriteConstantWav(const std::filesystem::path& file, std::int16_t value, std::size_t frames);
 

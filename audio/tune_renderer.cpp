@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 namespace mogpon {
@@ -38,6 +39,19 @@ void SilenceFluidSynth() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+  });
+}
+
+// FluidSynth sets libinstpatch up with every synth and closes it with the synth, and each
+// round leaves some of libinstpatch's type data behind: tens of kilobytes a synth, and
+// every tune, every repeat of the title tune too, plays on a synth of its own. Holding
+// libinstpatch open for the life of the program makes every later round a count.
+void HoldInstpatchOpen() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = dlopen("libinstpatch-1.0.so.2", RTLD_NOW | RTLD_NOLOAD);  // FluidSynth's, if it uses it
+    if (!library) return;
+    if (auto* init = reinterpret_cast<void (*)()>(dlsym(library, "ipatch_init"))) init();
   });
 }
 
@@ -166,6 +180,7 @@ struct SoundFontLibrary::Impl {
 SoundFontLibrary::SoundFontLibrary(const std::filesystem::path& soundFont, int sampleRate, SoundFontUse use)
     : impl_(std::make_unique<Impl>()) {
   SilenceFluidSynth();
+  HoldInstpatchOpen();
   impl_->use = use;
   if (!impl_->Set(soundFont, sampleRate)) impl_.reset();
 }

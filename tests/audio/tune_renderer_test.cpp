@@ -2,6 +2,7 @@
 // that note, drops whatever silence the file holds after it, and comes out the same
 // however it is rendered.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,8 +75,8 @@ TEST(TuneRenderer, TheLastNoteRingsOutWhenTheTrackEnds) {
 
 TEST(TuneRenderer, ATuneRenderedALittleAtATimeComesOutAsInOneGo) {
   // The mix plays a tune while it is rendered, a few thousand frames at a time, and
-  // renders it again from the top after "prev" or a fanfare, on a synth that shares the
-  // soundfont with every other render: each way must give the very same frames.
+  // renders it again from the top after "prev" or a fanfare, each time on a synth of its
+  // own, with another tune's beside it: each way must give the very same frames.
   testkit::TempFolder folder;
   std::vector<testkit::Note> notes;
   for (int i = 0; i < 20; ++i) notes.push_back({60 + i % 12, i * 0.25, i * 0.25 + 0.2});
@@ -115,6 +116,27 @@ TEST(TuneRenderer, ATuneRenderedALittleAtATimeComesOutAsInOneGo) {
       EXPECT_TRUE(frames == whole->samples);
     }
   }
+}
+
+TEST(TuneRenderer, SynthAfterSynthLeavesNothingBehind) {
+  // Every tune, and every repeat of the title tune, plays on a synth of its own: over an
+  // evening of games the synths that have gone must leave nothing behind.
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "tune.mid", {{60, 0.0, 0.2}, {64, 0.1, 0.3}});
+  const auto midi = ReadMidiFile(folder / "tune.mid");
+  const SoundFontLibrary library(FindSoundFont(), testkit::kRate);
+  ASSERT_TRUE(midi && library.ok());
+  auto renderOnce = [&] {
+    auto render = TuneRender::Begin(library, midi);
+    std::vector<std::int16_t> frames;
+    return render && render->Render(Frames(0.1), frames);
+  };
+  ASSERT_TRUE(renderOnce());  // what is set up once stays
+  const std::size_t before = mallinfo2().uordblks;
+  constexpr int kSynths = 20;
+  for (int i = 0; i < kSynths; ++i) ASSERT_TRUE(renderOnce());
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after - std::min(after, before), std::size_t{kSynths * 1024}) << "bytes left in use by " << kSynths << " synths";
 }
 
 TEST(TuneRenderer, RiffWrappedMidiPlaysLikeThePlainFile) {

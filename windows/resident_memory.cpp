@@ -65,8 +65,9 @@ IdleMemoryReleaser::IdleMemoryReleaser() { qApp->installEventFilter(this); }
 
 bool IdleMemoryReleaser::eventFilter(QObject* watched, QEvent* event) {
   const bool closing = event->type() == QEvent::Hide;
+  const bool opening = event->type() == QEvent::Show;
   const bool firstDrawing = event->type() == QEvent::Paint && !firstDrawn_;
-  if (!closing && !firstDrawing) return false;  // every other event passes at once
+  if (!closing && !opening && !firstDrawing) return false;  // every other event passes at once
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || !widget->isWindow()) return false;
   if (firstDrawing) firstDrawn_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the program's resident memory near what it uses: the allocator set up to hand
-// freed memory back, and, whenever a window has been drawn for the first time or has
-// closed, the freed heap returned and the font files' pages let go.
+// freed memory back, and, after the first window's first drawing and whenever a window
+// opens or closes, the freed heap returned and the font files' pages let go.
 
 #include <QObject>
 
@@ -17,8 +17,9 @@ void SetUpAllocator();
 // again from the file cache; the glyphs Qt has already drawn stay in its own cache.
 void ReleaseIdleMemory();
 
-// Calls ReleaseIdleMemory once after the first window's first drawing and after every
-// window that closes or hides (a game's result box, the high-score window, a dialog).
+// Calls ReleaseIdleMemory once after the first window's first drawing, and whenever a
+// window opens or closes (a game's result box, the high-score window, a dialog): a window
+// that opens reads the pages its own text needs, not on top of those the last one read.
 class IdleMemoryReleaser final : public QObject {
  public:
   IdleMemoryReleaser();

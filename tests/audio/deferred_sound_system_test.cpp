@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -66,6 +67,40 @@ class Starter final : public SoundStarter {
 
 // Where the program found its files, as main hands them over.
 SoundSources GameSources(const std::filesystem::path& folder) { return {{folder}, FindSoundFont()}; }
+
+// Loads the real engine on pulled output, as the game's starter would; `adjust` sees what
+// the engine is handed and may change its options. `stack` is the engine once started.
+DeferredSoundSystem::Loader PulledEngine(SoundEngine*& stack,
+                                         std::function<void(const SoundSources&, SoundEngineOptions&)> adjust = {}) {
+  return [&stack, adjust] {
+    return std::make_unique<Starter>([&stack, adjust](UiPoster post, const SoundSources& sources) {
+      auto options = GameSoundEngineOptions(sources);
+      options.output = SoundEngineOptions::Output::Pull;
+      if (adjust) adjust(sources, options);
+      auto system = CreateSoundEngine(std::move(post), options);
+      stack = system.get();
+      return system;
+    });
+  };
+}
+
+// Opens the title tune and plays it, each completion written down in `done`.
+void PlayTitleTune(MusicPlayer& player, std::vector<int>& done) {
+  player.Done = [&done](int code) { done.push_back(code); };
+  player.DeviceType = kSequencer;
+  player.FileName = "Mogpon.mid";
+  player.Command("open");
+  player.Notify = true;
+  player.Command("play");
+}
+
+// Mixes until the tune reports its end, or for 1000 buffers at most.
+void PullUntilDone(SoundEngine& stack, testkit::TestUi& ui, const std::vector<int>& done) {
+  for (int buffers = 0; done.empty() && buffers < 1000; ++buffers) {
+    stack.Pull(512);
+    ui.RunPending();
+  }
+}
 
 TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoes) {
   testkit::TestUi ui;
@@ -127,30 +162,14 @@ TEST(DeferredSoundSystem, DoneFromTheStackReachesThePlayer) {
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
   testkit::TestUi ui;
   SoundEngine* stack = nullptr;
-  DeferredSoundSystem sound(ui.Poster(), GameSources(folder.path()), [&] {
-    return std::make_unique<Starter>([&](UiPoster post, const SoundSources& sources) {
-      auto options = GameSoundEngineOptions(sources);
-      options.output = SoundEngineOptions::Output::Pull;
-      auto system = CreateSoundEngine(std::move(post), options);
-      stack = system.get();
-      return system;
-    });
-  });
+  DeferredSoundSystem sound(ui.Poster(), GameSources(folder.path()), PulledEngine(stack));
   auto main = sound.NewMusicPlayer(MusicRole::Background);
   std::vector<int> done;
-  main->Done = [&](int code) { done.push_back(code); };
-  main->DeviceType = kSequencer;
-  main->FileName = "Mogpon.mid";
-  main->Command("open");
-  main->Notify = true;
-  main->Command("play");
+  PlayTitleTune(*main, done);
 
   sound.Load();
   ASSERT_TRUE(ui.PumpUntil([&] { return stack != nullptr; }));
-  for (int buffers = 0; done.empty() && buffers < 1000; ++buffers) {
-    stack->Pull(512);
-    ui.RunPending();
-  }
+  PullUntilDone(*stack, ui, done);
   EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
 }
 
@@ -172,35 +191,21 @@ TEST(DeferredSoundSystem, TheStackUsesTheFoldersAndSoundFontTheProgramChose) {
   testkit::MixRecorder recorder;
   SoundSources handed;
   SoundEngine* stack = nullptr;
-  DeferredSoundSystem sound(ui.Poster(), chosen, [&] {
-    return std::make_unique<Starter>([&](UiPoster post, const SoundSources& sources) {
-      handed = sources;
-      auto options = GameSoundEngineOptions(sources);
-      options.output = SoundEngineOptions::Output::Pull;
-      options.observeMix = recorder.Observer();
-      auto system = CreateSoundEngine(std::move(post), options);
-      stack = system.get();
-      return system;
-    });
-  });
+  DeferredSoundSystem sound(ui.Poster(), chosen,
+                            PulledEngine(stack, [&](const SoundSources& sources, SoundEngineOptions& options) {
+                              handed = sources;
+                              options.observeMix = recorder.Observer();
+                            }));
   auto main = sound.NewMusicPlayer(MusicRole::Background);
   std::vector<int> done;
-  main->Done = [&](int code) { done.push_back(code); };
-  main->DeviceType = kSequencer;
-  main->FileName = "Mogpon.mid";
-  main->Command("open");
-  main->Notify = true;
-  main->Command("play");
+  PlayTitleTune(*main, done);
   sound.Load();
   ASSERT_TRUE(ui.PumpUntil([&] { return stack != nullptr; }));
   EXPECT_EQ(handed.folders, chosen.folders);
   EXPECT_EQ(handed.soundFont, chosen.soundFont);
 
   // The tune sounds (with no soundfont it would neither sound nor end) ...
-  for (int buffers = 0; done.empty() && buffers < 1000; ++buffers) {
-    stack->Pull(512);
-    ui.RunPending();
-  }
+  PullUntilDone(*stack, ui, done);
   EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
   EXPECT_TRUE(testkit::FirstSound(recorder.Samples()));
   // ... and so does the effect, from the other folder.

@@ -1,5 +1,7 @@
 #include "resident_memory.h"
 
+#include "loading_pages.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -70,7 +72,10 @@ bool IdleMemoryReleaser::eventFilter(QObject* watched, QEvent* event) {
   if (!closing && !opening && !firstDrawing) return false;  // every other event passes at once
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || !widget->isWindow()) return false;
-  if (firstDrawing) firstDrawn_ = true;
+  if (firstDrawing) {
+    firstDrawn_ = true;
+    knownLibraries_ = LoadedLibraries();
+  }
   ReleaseSoon();
   return false;
 }
@@ -81,6 +86,7 @@ void IdleMemoryReleaser::ReleaseSoon() {
   QTimer::singleShot(0, this, [this] {
     pending_ = false;
     ReleaseIdleMemory();
+    if (firstDrawn_) ReleaseLoadingPages(knownLibraries_);
   });
 }
 

@@ -15,8 +15,8 @@ namespace {
 
 class ClockOutput final : public AudioOutput {
  public:
-  ClockOutput(int bufferFrames, MixBuffer mix)
-      : frames_(static_cast<std::size_t>(bufferFrames)), mix_(std::move(mix)), thread_([this] { Run(); }) {}
+  ClockOutput(int bufferFrames, MixBuffer mix, const ThreadStarter& start)
+      : frames_(static_cast<std::size_t>(bufferFrames)), mix_(std::move(mix)), thread_(start([this] { Run(); })) {}
 
   ~ClockOutput() override {
     {
@@ -67,8 +67,8 @@ class ClockOutput final : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> StartClockOutput(int bufferFrames, MixBuffer mix) {
-  return std::make_unique<ClockOutput>(bufferFrames, std::move(mix));
+std::unique_ptr<AudioOutput> StartClockOutput(int bufferFrames, MixBuffer mix, const ThreadStarter& start) {
+  return std::make_unique<ClockOutput>(bufferFrames, std::move(mix), start);
 }
 
 }  // namespace mogpon

@@ -22,8 +22,9 @@ class DeferredPlayer;
 // hands over through (loadMutex, abandoned, loaded).
 struct DeferredSoundSystem::State : EffectPlayer, std::enable_shared_from_this<DeferredSoundSystem::State> {
   struct Command {
-    DeferredPlayer* player = nullptr;  // null: an effect, named by name
+    DeferredPlayer* player = nullptr;  // null: an effect
     std::string name;
+    Effect effect = Effect::Decopopora;
     std::string deviceType;
     std::string fileName;
     bool notify = false;
@@ -32,7 +33,7 @@ struct DeferredSoundSystem::State : EffectPlayer, std::enable_shared_from_this<D
   UiPoster post;
   SoundSources sources;
   Loader loader;
-  std::unique_ptr<SoundSystem> stack;
+  std::shared_ptr<SoundSystem> stack;
   bool failed = false;
   std::vector<Command> waiting;
   std::vector<DeferredPlayer*> players;
@@ -42,13 +43,13 @@ struct DeferredSoundSystem::State : EffectPlayer, std::enable_shared_from_this<D
   bool abandoned = false;  // the system is gone: the loading thread posts nothing
   std::atomic<bool> loaded{false};
 
-  void PlayEffect(const std::string& fileName) override {
+  void PlayEffect(Effect effect) override {
     if (stack) {
-      stack->Effects().PlayEffect(fileName);
+      stack->Effects().PlayEffect(effect);
     } else if (!failed) {
       // A newer effect cuts an older one at once: only the newest is worth keeping.
       std::erase_if(waiting, [](const Command& command) { return !command.player; });
-      waiting.push_back({nullptr, fileName, {}, {}, false});
+      waiting.push_back({nullptr, {}, effect, {}, {}, false});
       Load();
     }
   }
@@ -74,7 +75,7 @@ class DeferredPlayer final : public MusicPlayer {
     if (stacked_) {
       Apply(command, DeviceType, FileName, Notify);
     } else if (auto state = state_.lock(); state && !state->failed) {
-      state->waiting.push_back({this, std::string(command), DeviceType, FileName, Notify});
+      state->waiting.push_back({this, std::string(command), Effect::Decopopora, DeviceType, FileName, Notify});
       state->Load();
     }
   }
@@ -109,7 +110,7 @@ void LowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(ge
 }  // namespace
 
 void DeferredSoundSystem::State::Start(const std::shared_ptr<SoundStarter>& starter) {
-  if (starter) stack = starter->Start(post, sources);
+  if (starter) stack = starter->Start(post);
   std::vector<Command> commands;
   commands.swap(waiting);
   if (!stack) {
@@ -121,7 +122,7 @@ void DeferredSoundSystem::State::Start(const std::shared_ptr<SoundStarter>& star
     if (command.player) {
       command.player->Apply(command.name, command.deviceType, command.fileName, command.notify);
     } else {
-      stack->Effects().PlayEffect(command.name);
+      stack->Effects().PlayEffect(command.effect);
     }
   }
 }
@@ -160,9 +161,10 @@ void DeferredSoundSystem::Load() { state_->Load(); }
 
 void DeferredSoundSystem::State::Load() {
   if (loading.joinable() || stack || failed) return;
-  loading = std::thread([weak = weak_from_this(), loader = loader, post = post] {
+  loading = std::thread([weak = weak_from_this(), loader = loader, post = post, sources = sources] {
     LowerThisThreadsPriority();
     std::shared_ptr<SoundStarter> starter = loader ? loader() : nullptr;
+    if (starter) starter->Prepare(sources);
     const auto state = weak.lock();
     if (!state) return;
     std::lock_guard lock(state->loadMutex);

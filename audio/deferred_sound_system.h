@@ -1,8 +1,8 @@
 #pragma once
 // The game's sound system. It starts empty, so the first window comes up without any of
 // the sound stack: Load() (called when the player first stirs), or the first effect or
-// music command, prepares the stack on a low-priority thread and starts it on the
-// user-interface thread. Music commands given before then are kept, in order, with the
+// music command, loads the sound module and its soundfont on a low-priority thread and
+// starts the stack on the user-interface thread, whose priority its threads take. Music commands given before then are kept, in order, with the
 // player's properties as they were at each command, and so is the newest effect (an older
 // one it would cut at once is dropped); they are applied when the stack starts. If it
 // never starts (no module, no soundfont, no device that opens), the game is silent and

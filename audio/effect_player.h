@@ -1,7 +1,7 @@
 #pragma once
 // Short sound effects, one at a time.
 
-#include <string>
+#include "audio/sound_names.h"
 
 namespace mogpon {
 
@@ -9,10 +9,10 @@ class EffectPlayer {
  public:
   virtual ~EffectPlayer() = default;
 
-  // Starts the WAV file and returns at once. A new effect cuts the one still playing. A
-  // file that cannot be found or read plays the default alert sound instead. Nothing is
+  // Starts the effect and returns at once. A new effect cuts the one still playing. An
+  // effect whose file cannot be found or read plays the alert sound instead. Nothing is
   // reported and nothing fails.
-  virtual void PlayEffect(const std::string& fileName) = 0;
+  virtual void PlayEffect(Effect effect) = 0;
 };
 
 }  // namespace mogpon

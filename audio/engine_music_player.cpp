@@ -1,10 +1,13 @@
 #include "audio/engine_music_player.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "audio/sound_file.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/sound_names.h"
+#include "audio/tune.h"
 
 namespace mogpon {
 
@@ -15,14 +18,21 @@ namespace {
 // an earlier play (one that ended just as a command replaced it) is dropped.
 struct PlayerLink {
   MusicPlayer* self = nullptr;
-  MusicMixer::PlayNumber play = 0;
+  std::uint64_t play = 0;
 };
+
+std::shared_ptr<const std::string> ReadTune(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return nullptr;
+  return MidiFileIn(*bytes).empty() ? nullptr : bytes;
+}
 
 class EngineMusicPlayer final : public MusicPlayer {
  public:
-  EngineMusicPlayer(const std::shared_ptr<MusicCore>& core, MusicRole role)
-      : core_(core), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
-    id_ = core->mixer.AddPlayer(role, [link = link_](int code, MusicMixer::PlayNumber play) {
+  EngineMusicPlayer(const std::shared_ptr<SoundCore>& core, MusicRole role)
+      : core_(core), role_(role), id_(++core->players), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
+    done_ = std::make_shared<const DoneCall>([link = link_](int code, std::uint64_t play) {
       if (!link->self || !link->self->Done || play != link->play) return;
       // A copy: the handler may well destroy this player.
       const auto done = link->self->Done;
@@ -32,32 +42,30 @@ class EngineMusicPlayer final : public MusicPlayer {
 
   ~EngineMusicPlayer() override {
     link_->self = nullptr;
-    if (auto core = core_.lock()) core->mixer.RemovePlayer(id_);
+    if (open_) Send(SoundOrder::Kind::Close);
   }
 
   void Command(std::string_view command) override {
-    const auto core = core_.lock();
-    if (!core) return;
-    MusicMixer& mixer = core->mixer;
+    using Kind = SoundOrder::Kind;
     switch (ParseMusicCommand(command)) {
       case MusicCommand::Open:
-        Open(*core);
+        Open();
         break;
       case MusicCommand::Close:
         NewPlay();
-        mixer.Close(id_);
+        open_ = false;
+        Send(Kind::Close);
         break;
       case MusicCommand::Prev:
         NewPlay();
-        mixer.Prev(id_);
+        Send(Kind::Prev);
         break;
       case MusicCommand::Stop:
-        mixer.Stop(id_);
+        Send(Kind::Stop);
         break;
       case MusicCommand::Play:
         NewPlay();
-        mixer.Play(id_, Notify, link_->play);
-        core->wake();
+        Send(Kind::Play);
         break;
       case MusicCommand::Unknown:
         break;
@@ -65,27 +73,52 @@ class EngineMusicPlayer final : public MusicPlayer {
   }
 
  private:
-  void Open(MusicCore& core) {
-    MusicMixer& mixer = core.mixer;
-    if (mixer.IsOpen(id_) || !OpensTunes(DeviceType)) return;
-    const auto found = FindSoundFile(core.folders, FileName);
-    if (!found) return;
+  // A tune that cannot be played (no soundfont, another device, no such file, not MIDI)
+  // leaves the player closed, without a word.
+  void Open() {
+    const auto core = core_.lock();
+    if (!core || open_ || !core->tunesPlay || !OpensTunes(DeviceType)) return;
+    const auto file = FindSoundFile(core->folders, FileName);
+    if (!file) return;
+    auto midi = ReadTune(*file);
+    if (!midi) return;
     NewPlay();
-    mixer.Open(id_, std::make_shared<const TuneFile>(TuneFile{*found, nullptr, false}));
+    open_ = true;
+    SoundOrder order = Order(SoundOrder::Kind::Open);
+    order.midi = std::move(midi);
+    order.role = role_;
+    order.done = done_;
+    core->Send(std::move(order));
+  }
+
+  SoundOrder Order(SoundOrder::Kind kind) const {
+    SoundOrder order;
+    order.kind = kind;
+    order.player = id_;
+    order.play = link_->play;
+    order.notify = Notify;
+    return order;
+  }
+
+  void Send(SoundOrder::Kind kind) {
+    if (const auto core = core_.lock()) core->Send(Order(kind));
   }
 
   // "open", "close", "prev" and "play" end the play in effect: a Done on its way for it
   // is stale.
   void NewPlay() { ++link_->play; }
 
-  std::weak_ptr<MusicCore> core_;
+  std::weak_ptr<SoundCore> core_;
+  MusicRole role_;
+  std::uint64_t id_;
   std::shared_ptr<PlayerLink> link_;
-  MusicMixer::PlayerId id_ = 0;
+  std::shared_ptr<const DoneCall> done_;
+  bool open_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<MusicPlayer> NewEngineMusicPlayer(const std::shared_ptr<MusicCore>& core, MusicRole role) {
+std::unique_ptr<MusicPlayer> NewEngineMusicPlayer(const std::shared_ptr<SoundCore>& core, MusicRole role) {
   return std::make_unique<EngineMusicPlayer>(core, role);
 }
 

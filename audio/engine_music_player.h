@@ -1,34 +1,35 @@
 #pragma once
-// The music players the sound engine hands out: the windows' command strings turned into
-// the mixer's commands, and the mixer's completions turned into Done on the
-// user-interface thread, for the play in effect only.
+// The music players the sound engine hands out, on the user-interface thread: the windows'
+// command strings turned into orders for the mix (music_mix.h), a tune's file found and
+// read as it is opened, and the mix's completions turned into Done for the play in
+// effect only.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "audio/music_mixer.h"
 #include "audio/music_player.h"
-#include "audio/tune_renderer.h"
+#include "audio/sound_order.h"
 
 namespace mogpon {
 
-// What a player opens: the file, read by the renderer when it first needs it.
-struct TuneFile {
-  std::filesystem::path path;
-  mutable std::shared_ptr<const MidiFile> midi;  // the renderer's
-  mutable bool unreadable = false;
-};
-
 // What the players share with the engine. Players hold it weakly, so a player that
 // outlives the engine is harmless: its commands then do nothing.
-struct MusicCore {
-  MusicMixer mixer;
-  std::vector<std::filesystem::path> folders;
+struct SoundCore {
+  SoundOrders orders;
   std::function<void()> wake;  // the output mixes again after resting
+  std::vector<std::filesystem::path> folders;
+  bool tunesPlay = false;     // the soundfont loaded
+  std::uint64_t players = 0;  // the players made so far, which numbers them
+
+  void Send(SoundOrder order) {
+    orders.Send(std::move(order));
+    if (wake) wake();
+  }
 };
 
-std::unique_ptr<MusicPlayer> NewEngineMusicPlayer(const std::shared_ptr<MusicCore>& core, MusicRole role);
+std::unique_ptr<MusicPlayer> NewEngineMusicPlayer(const std::shared_ptr<SoundCore>& core, MusicRole role);
 
 }  // namespace mogpon

@@ -11,6 +11,11 @@ namespace mogpon {
 // Frames of a fade-out (5.8 ms at 44.1 kHz).
 inline constexpr std::size_t kFadeFrames = 256;
 
+// The gain of frame i of a fade of `length` frames.
+inline float FadeGain(std::size_t length, std::size_t i) {
+  return static_cast<float>(length - 1 - i) / static_cast<float>(length);
+}
+
 // Adds frames [mixed, mixed + frames) of a fade of `length` frames over `from` to `to`:
 // frame i of the fade at gain (length - 1 - i) / length. `to` is interleaved stereo;
 // `from` stereo too, or mono (channels 1), heard alike in both channels.

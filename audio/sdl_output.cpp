@@ -18,8 +18,8 @@ namespace {
 class SdlOutput final : public AudioOutput {
  public:
   static std::unique_ptr<SdlOutput> Open(int bufferFrames, MixBuffer mix) {
-    std::lock_guard lock(SubsystemMutex());
     auto output = std::unique_ptr<SdlOutput>(new SdlOutput(std::move(mix)));
+    std::lock_guard lock(SubsystemMutex());  // let go of before output, which takes it again
     return output->TryOpen(bufferFrames) ? std::move(output) : nullptr;
   }
 
@@ -36,6 +36,7 @@ class SdlOutput final : public AudioOutput {
   }
 
   ~SdlOutput() override {
+    if (device_ == 0) return;  // never opened
     std::lock_guard lock(SubsystemMutex());
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -20,18 +20,21 @@ struct SoundSources {
   std::filesystem::path soundFont;
 };
 
-// What the module hands out once it is loaded (linking its libraries is the slow part):
-// the sound stack, ready to start its threads, which is quick.
+// What the module hands out once it is loaded: the sound stack in two steps, the slow one
+// for a thread that may wait, and the quick one that starts the stack's threads.
 class SoundStarter {
  public:
   virtual ~SoundStarter() = default;
-  // Null when the sound stack cannot start.
-  virtual std::unique_ptr<SoundSystem> Start(UiPoster post, const SoundSources& sources) = 0;
+  // Reads the soundfont: tens of milliseconds, on the loading thread.
+  virtual void Prepare(const SoundSources& sources) = 0;
+  // The stack, its threads started at the calling thread's priority. Null when it cannot
+  // start.
+  virtual std::unique_ptr<SoundSystem> Start(UiPoster post) = 0;
 };
 
 // The module's entry point: returns the starter, or null. A module built for another
 // version of this interface lacks the name (and the game is silent).
-inline constexpr char kSoundModuleEntry[] = "mogpon_prepare_sound_v2";
+inline constexpr char kSoundModuleEntry[] = "mogpon_prepare_sound_v3";
 using SoundModuleEntry = SoundStarter* (*)();
 
 inline constexpr char kSoundModuleFile[] = "mogpon2-sound.so";

@@ -11,8 +11,9 @@
 // playing carries on from where it was held. Either way its Done comes when it really
 // ends, not when the fanfare does.
 //
-// Nothing here ever delays a window: loading the sound stack, opening the device, reading
-// the soundfont and rendering tunes happen on threads of its own.
+// Nothing here ever delays a window: loading the sound stack and its soundfont, and
+// opening the device, happen on threads of their own, and the tunes are synthesised as
+// the device plays them.
 
 #include <functional>
 #include <memory>

@@ -1,17 +1,17 @@
 // Figures for the sound stack, on whatever output it picks (SDL_AUDIODRIVER=dummy gives
 // SDL's dummy driver; with no driver named and no sound card, its silent clock):
-//  - how long CreateSoundEngine takes to return, and until the first effect asked for
-//    at creation is heard;
+//  - how long CreateSoundEngine takes to return (the soundfont is read then), and until
+//    the first effect asked for at creation is heard;
 //  - how many frames are mixed between PlayEffect and the first frame of the effect (0:
 //    the very next buffer has it), with the device busy and right after it has rested;
-//  - how long a tune takes to render, on a soundfont kept loaded and on one loaded anew;
+//  - how many times faster than real time the synth plays a busy tune;
 //  - from "play" to the first sound of a tune opened long before, and of one opened just
 //    then;
-//  - how many milliseconds of mixed audio pass between a tune's last note and its Done
-//    (within the buffer that holds the last note: at most a buffer, 11.6 ms);
+//  - how many milliseconds of mixed audio pass between the end of a tune's track and its
+//    Done (within the buffer that holds the end: at most a buffer, 11.6 ms);
 //  - the CPU the sound takes while the game tune plays and while nothing sounds, and the
-//    memory it holds: started, with two of the game's tunes open, while one plays, and
-//    after resting.
+//    private memory it holds (Private_Dirty: what the system cannot drop): started, with
+//    two of the game's tunes open, while one plays, and after resting.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -26,9 +26,8 @@
 #include <string>
 #include <thread>
 
-#include "audio/music_mixer.h"
+#include "audio/mix_format.h"
 #include "audio/sound_engine.h"
-#include "audio/tune_renderer.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -97,10 +96,11 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+// The memory only this process holds, which the system cannot drop.
+double PrivateDirtyKb() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);)
+    if (line.rfind("Private_Dirty:", 0) == 0) return std::stod(line.substr(14));
   return 0;
 }
 
@@ -118,11 +118,11 @@ void BM_CreateSoundEngine(benchmark::State& state) {
     watch.Arm();
     const auto start = Clock::now();
     auto system = CreateSoundEngine(IgnorePosts, options);
-    system->Effects().PlayEffect("decopopora.wav");
+    system->Effects().PlayEffect(Effect::Decopopora);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     watch.WaitForSound();
     firstSoundMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    output = system->OutputName();
+    output = system->AwaitDevice();
   }
   state.counters["first_effect_heard_ms"] = benchmark::Counter(firstSoundMs / static_cast<double>(state.iterations()));
   state.SetLabel("output " + output);
@@ -135,16 +135,17 @@ void BM_EffectStartLatency(benchmark::State& state) {
   const bool afterRest = state.range(0) != 0;
   testkit::TempFolder folder;
   testkit::WriteConstantWav(folder / "ite.wav", 2000, 64);
-  testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(5.0));
-  FirstSoundWatch watch(1500);  // ite.wav, not what it cuts
+  testkit::WriteConstantWav(folder / "mane.wav", 1000, Frames(5.0));  // long
+  FirstSoundWatch watch(1500);  // the hit, not what it cuts
   auto options = testkit::EngineOptions({folder.path()});
   options.observeMix = watch.Observer();
   auto system = CreateSoundEngine(IgnorePosts, options);
-  system->Effects().PlayEffect("ite.wav");  // opens the device and loads the effects
+  system->AwaitDevice();
+  system->Effects().PlayEffect(Effect::Ite);  // reads the effect
   watch.Arm();
   watch.WaitForSound();
   watch.WaitForSilence();
-  system->Effects().PlayEffect("long.wav");
+  system->Effects().PlayEffect(Effect::Mane);
 
   // Two figures per call: how many frames were mixed after the call before the one where
   // the effect begins (0: the very next buffer has it), and how long, in frames of audio
@@ -152,12 +153,12 @@ void BM_EffectStartLatency(benchmark::State& state) {
   std::size_t worstLate = 0, totalLate = 0, calls = 0;
   double worstWait = 0, totalWait = 0;
   for (auto _ : state) {
-    if (!afterRest) system->Effects().PlayEffect("long.wav");
+    if (!afterRest) system->Effects().PlayEffect(Effect::Mane);
     std::this_thread::sleep_for(afterRest ? std::chrono::microseconds(500000)
                                           : std::chrono::microseconds(20000 + 1700 * (calls % 7)));
     const std::size_t calledAt = watch.Arm();
     const auto calledTime = Clock::now();
-    system->Effects().PlayEffect("ite.wav");
+    system->Effects().PlayEffect(Effect::Ite);
     const std::size_t late = watch.WaitForSound() - calledAt;
     const double wait = std::chrono::duration<double>(Clock::now() - calledTime).count() * kSampleRate;
     watch.WaitForSilence();
@@ -191,26 +192,33 @@ void WriteBusyTune(const std::filesystem::path& file, double seconds) {
   testkit::WriteMidi(file, notes);
 }
 
-void BM_RenderTune(benchmark::State& state) {
-  const bool warm = state.range(0) != 0;
+// The synth's speed: a busy tune played through on pulled output, as fast as it goes.
+void BM_SynthesiseTune(benchmark::State& state) {
   testkit::TempFolder folder;
-  WriteBusyTune(folder / "tune.mid", 30);
-  // Warm: the renderer's soundfont, loaded once. Cold: every render loads it.
-  std::optional<SoundFontLibrary> library;
-  if (warm) library.emplace(FindSoundFont(), kSampleRate);
-  const auto midi = ReadMidiFile(folder / "tune.mid");
+  WriteBusyTune(folder / "mogpon.mid", 30);
+  testkit::TestUi ui;
+  auto options = testkit::EngineOptions({folder.path()});
+  options.output = SoundEngineOptions::Output::Pull;
+  auto system = CreateSoundEngine(ui.Poster(), options);
+  auto player = system->NewMusicPlayer(MusicRole::Background);
+  bool done = false;
+  player->Done = [&](int) { done = true; };
+  player->DeviceType = "sequencer";
+  player->FileName = "mogpon.mid";
+  player->Command("open");
+  player->Notify = true;
   std::size_t frames = 0;
   double seconds = 0;
   for (auto _ : state) {
+    done = false;
+    frames = 0;
+    player->Command("prev");
+    player->Command("play");
     const auto start = Clock::now();
-    if (warm) {
-      auto render = TuneRender::Begin(*library, midi);
-      std::vector<std::int16_t> samples;
-      while (render && !render->finished()) render->Render(4096, samples);
-      frames = samples.size() / 2;
-    } else {
-      auto pcm = RenderMidiFile(folder / "tune.mid", FindSoundFont(), kSampleRate);
-      frames = pcm ? pcm->frames() : 0;
+    while (!done) {
+      system->Pull(512);
+      frames += 512;
+      ui.RunPending();
     }
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
@@ -218,9 +226,8 @@ void BM_RenderTune(benchmark::State& state) {
   state.counters["tune_seconds"] = benchmark::Counter(tuneSeconds);
   state.counters["times_real_time"] =
       benchmark::Counter(tuneSeconds * static_cast<double>(state.iterations()) / seconds);
-  state.SetLabel(warm ? "soundfont kept" : "soundfont loaded each time");
 }
-BENCHMARK(BM_RenderTune)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SynthesiseTune)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From "play" to the first sound of the game tune, in frames mixed after the call (0: the
 // next buffer) and in milliseconds. Arg 1: opened a second before, as the title tune is
@@ -236,7 +243,7 @@ void BM_PlayToFirstSound(benchmark::State& state) {
     auto player = system->NewMusicPlayer(MusicRole::Background);
     player->DeviceType = "sequencer";
     player->FileName = "江戸.MID";
-    system->OutputName();  // the device is open
+    system->AwaitDevice();
     if (openedBefore) {
       player->Command("open");
       std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -259,15 +266,15 @@ void BM_PlayToFirstSound(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayToFirstSound)->Arg(1)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_DoneAfterLastNote(benchmark::State& state) {
+void BM_DoneAfterTrackEnd(benchmark::State& state) {
   testkit::TempFolder folder;
-  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});  // the track ends with the note
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
   auto options = testkit::EngineOptions({folder.path()});
   options.observeMix = recorder.Observer();
   auto system = CreateSoundEngine(ui.Poster(), options);
-  const auto tune = RenderMidiFile(folder / "mogpon.mid", FindSoundFont(), kSampleRate);
+  system->AwaitDevice();
   auto player = system->NewMusicPlayer(MusicRole::Background);
   std::size_t doneAt = 0;
   bool done = false;
@@ -282,39 +289,38 @@ void BM_DoneAfterLastNote(benchmark::State& state) {
 
   double totalMs = 0, worstMs = 0;
   for (auto _ : state) {
+    ui.PumpUntil([&] { return !recorder.audible(); });  // the last round has rung out
     const std::size_t from = recorder.frames();
     done = false;
     player->Command("prev");
     player->Command("play");
     ui.PumpUntil([&] { return done; });
-    // Looked for past the fade-out of the previous round's release, which "prev" cuts.
-    const std::size_t fade = MusicMixer::kFadeFrames;
-    auto start = testkit::FindPcm(recorder.Samples(), *tune, from, fade);
-    if (start) *start -= fade;
+    const auto start = testkit::FirstSound(recorder.Samples(), from);
     if (!start) {
-      state.SkipWithError("tune not found in the mix");
+      state.SkipWithError("the tune was not heard");
       break;
     }
-    // Done is posted once the buffer holding the last note has been mixed (and counted).
-    const double ms = (static_cast<double>(doneAt) - static_cast<double>(*start + tune->endFrame)) * 1000.0 / kSampleRate;
+    // Done is posted once the buffer holding the end has been mixed (and counted).
+    const double ms = (static_cast<double>(doneAt) - static_cast<double>(*start + Frames(0.2))) * 1000.0 / kSampleRate;
     totalMs += ms;
     worstMs = std::max(worstMs, ms);
   }
   state.counters["mean_ms"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
   state.counters["worst_ms"] = benchmark::Counter(worstMs);
 }
-BENCHMARK(BM_DoneAfterLastNote)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoneAfterTrackEnd)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The whole process's CPU over two seconds while nothing sounds: after an effect and a
-// tune have ended (the device rests), and the resident memory on the way there.
+// tune have ended (the device rests), and the private memory on the way there. Run it
+// alone for the memory: engines made and closed before leave their pages to the heap.
 void BM_IdleCpuAndMemory(benchmark::State& state) {
   for (auto _ : state) {
-    const double before = ResidentKb();
+    const double before = PrivateDirtyKb();
     testkit::TestUi ui;
     auto options = testkit::EngineOptions({Assets()});
     auto system = CreateSoundEngine(ui.Poster(), options);
-    const std::string output = system->OutputName();
-    const double started = ResidentKb() - before;
+    const std::string output = system->AwaitDevice();
+    const double started = PrivateDirtyKb() - before;
 
     auto title = system->NewMusicPlayer(MusicRole::Background);
     auto score = system->NewMusicPlayer(MusicRole::Fanfare);
@@ -324,8 +330,8 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
     title->Command("open");
     score->Command("open");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double open = ResidentKb() - before;
-    system->Effects().PlayEffect("ugyaaa.wav");
+    const double open = PrivateDirtyKb() - before;
+    system->Effects().PlayEffect(Effect::Ugyaaa);
     title->Command("play");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double playingCpu = CpuSeconds();
@@ -333,11 +339,11 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(4));
     const double playingShare =
         (CpuSeconds() - playingCpu) / std::chrono::duration<double>(Clock::now() - playingFrom).count();
-    const double playing = ResidentKb() - before;
+    const double playing = PrivateDirtyKb() - before;
     title->Command("close");
     score->Command("close");
-    std::this_thread::sleep_for(std::chrono::seconds(4));  // the soundfont is let go of
-    const double rested = ResidentKb() - before;
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const double rested = PrivateDirtyKb() - before;
 
     const double cpu = CpuSeconds();
     const auto start = Clock::now();
@@ -345,10 +351,10 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
     const double idle = (CpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
     state.counters["idle_cpu_percent"] = benchmark::Counter(idle * 100);
     state.counters["playing_cpu_percent"] = benchmark::Counter(playingShare * 100);
-    state.counters["rss_started_kb"] = benchmark::Counter(started);
-    state.counters["rss_tunes_open_kb"] = benchmark::Counter(open);
-    state.counters["rss_playing_kb"] = benchmark::Counter(playing);
-    state.counters["rss_rested_kb"] = benchmark::Counter(rested);
+    state.counters["private_started_kb"] = benchmark::Counter(started);
+    state.counters["private_tunes_open_kb"] = benchmark::Counter(open);
+    state.counters["private_playing_kb"] = benchmark::Counter(playing);
+    state.counters["private_rested_kb"] = benchmark::Counter(rested);
     state.SetLabel("output " + output);
   }
 }

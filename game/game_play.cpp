@@ -18,7 +18,7 @@ TickResult GamePlay::Tick() {
   const float seconds = Zikan / 1000.0f;
   const float milliseconds = seconds * static_cast<float>(settings_.SpeedA);
   const auto shown = static_cast<std::int64_t>(IntOf(milliseconds)) + 1;
-  return {"世界崩壊まであと" + IntegerText(shown) + "秒", Zikan < 0.0f};
+  return {"世界崩壊まであと" + IntegerText(shown) + "秒", Zikan < 0.0f, shown};
 }
 
 bool GamePlay::ClickTarget() {

@@ -21,6 +21,7 @@ namespace mogpon {
 struct TickResult {
   std::string countdownText;  // "世界崩壊まであと30秒"
   bool timeUp = false;
+  std::int64_t secondsLeft = 0;  // the number in the countdown text, for texts in other languages
 };
 
 struct Placement {

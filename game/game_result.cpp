@@ -7,6 +7,7 @@ namespace mogpon {
 
 GameResult ScoreGame(std::int16_t tensu, std::int32_t parsent, PlayerStats& stats) {
   GameResult result;
+  result.points = tensu;
   stats.Shots = SaturatingAdd(stats.Shots, parsent);
 
   const float hits = static_cast<float>(tensu) / 10.0f;
@@ -31,10 +32,16 @@ std::int16_t FinalScore(const GameResult& result) { return ToInt16(result.overal
 
 std::string AverageScoreText(const UserRecord& slot) { return IntegerText(slot.Average); }
 
-std::optional<std::string> ShotRateText(const UserRecord& slot) {
+std::optional<std::int64_t> ShotRate(const UserRecord& slot) {
   if (slot.Shots == 0) return std::nullopt;
   const double rate = static_cast<double>(slot.Hits) / static_cast<double>(slot.Shots) * 100.0;
-  return IntegerText(static_cast<std::int64_t>(IntOf(rate))) + "%";
+  return static_cast<std::int64_t>(IntOf(rate));
+}
+
+std::optional<std::string> ShotRateText(const UserRecord& slot) {
+  const auto rate = ShotRate(slot);
+  if (!rate) return std::nullopt;
+  return IntegerText(*rate) + "%";
 }
 
 void StoreStatistics(const PlayerStats& stats, UserRecord& slot) {

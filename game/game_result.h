@@ -14,6 +14,7 @@
 namespace mogpon {
 
 struct GameResult {
+  std::int16_t points = 0;    // the game's points, ten per hit
   std::optional<float> rate;  // shot rate in whole percent; absent when there were no shots
   float overall = 0;          // points weighted by the shot rate
   std::string message;        // "150点，シュート率75％，総合112.5"
@@ -27,7 +28,10 @@ std::int16_t FinalScore(const GameResult& result);
 // The slot's average score as plain digits.
 std::string AverageScoreText(const UserRecord& slot);
 
-// The slot's shot rate, Int(Hits / Shots * 100) followed by "%"; nothing without shots.
+// The slot's shot rate in whole percent, Int(Hits / Shots * 100); nothing without shots.
+std::optional<std::int64_t> ShotRate(const UserRecord& slot);
+
+// ShotRate followed by "%"; nothing without shots.
 std::optional<std::string> ShotRateText(const UserRecord& slot);
 
 // PlayerStats back into a slot's statistics, rounded half to even. A value that outgrows

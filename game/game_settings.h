@@ -27,6 +27,9 @@ class GameSettings {
 
   void ApplyDialog(std::int16_t timeLimit, std::int16_t level);
   void ResetDefaults();
+
+  // A game of 61 to 120 seconds has a tune of its own; any other plays the title tune.
+  bool HasOwnTune() const { return Jikan > 60 && Jikan <= 120; }
 };
 
 }  // namespace mogpon

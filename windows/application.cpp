@@ -1,7 +1,5 @@
 #include "application.h"
 
-#include <QLibraryInfo>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -26,12 +24,7 @@ void QuietenQtFallbackNotices() {
   if (previous != PassAllButFallbackNotices) handlerBeforeQuietening = previous;
 }
 
-bool InstallQtJapanese(QTranslator& translator) {
-  if (!translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
-  return QCoreApplication::installTranslator(&translator);
-}
-
-GameApplication::GameApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallQtJapanese(qtTexts_); }
+GameApplication::GameApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool GameApplication::notify(QObject* receiver, QEvent* event) {
   if (!onEscapedError) return QApplication::notify(receiver, event);

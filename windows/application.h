@@ -1,14 +1,15 @@
 #pragma once
-// The program's QApplication. Qt's own dialogs (the colour picker, the input box) speak
-// Japanese whatever the system's locale, since every other text of the game does; and an
-// exception that escapes an event handler ends the program through onEscapedError, with
-// the same error box as a failing data file, instead of aborting it.
+// The program's QApplication. It speaks the language chosen from the desktop's (see
+// language.h), Qt's own dialogs (the colour picker, the input box) too; and an exception
+// that escapes an event handler ends the program through onEscapedError, with the same
+// error box as a failing data file, instead of aborting it.
 
 #include <QApplication>
-#include <QTranslator>
 
 #include <exception>
 #include <functional>
+
+#include "windows/language.h"
 
 namespace mogpon {
 
@@ -23,11 +24,8 @@ class GameApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
-  QTranslator qtTexts_;
+  ProgramLanguage language_;  // after the application exists, and gone before it goes
 };
-
-// Loads Qt's Japanese texts into translator and installs it; false when they are missing.
-bool InstallQtJapanese(QTranslator& translator);
 
 // Keeps Qt from noting on every start in a session without XDG_RUNTIME_DIR (root over ssh,
 // a bare X server) that it uses a folder of its own instead: nothing fails, and the player

@@ -6,10 +6,11 @@
 #include <QShortcut>
 
 #include "audio/sound_system.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/music_cues.h"
 #include "game/game_result.h"
 #include "windows/colours.h"
 #include "windows/program.h"
+#include "windows/texts.h"
 #include "windows/toolkit.h"
 #include "windows/window_place.h"
 
@@ -26,7 +27,7 @@ Form1::Form1(GameProgram& program)
       music_(services_.sound.NewMusicPlayer(MusicRole::Background)),
       targetPictures_(services_.assetFolders, services_.findPicture) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowTitle(ProgramTitle());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(LoadPicture(services_.assetFolders, "form1.png")));
@@ -39,8 +40,6 @@ Form1::Form1(GameProgram& program)
   timer_->SetInterval(500);
   timer_->onTick = [this] { Timer1_Timer(); };
 
-  music_->DeviceType = kSequencer;
-  music_->FileName = kTitleTune;
   QPointer<Form1> self(this);
   music_->Done = [self](int notifyCode) {
     if (self) self->MMControl1_Done(notifyCode);
@@ -63,7 +62,7 @@ void Form1::BuildControls() {
   Shape2 = new FilledRect(ColourOf(kBlack), Client);
   PlaceTwips(Shape2, 120, 5280, 5412, 612);
 
-  Label3 = new AutoLabel(QStringLiteral("世界崩壊まであと"), Client);
+  Label3 = new AutoLabel(tr("世界崩壊まであと", "the countdown before the first tick of a game"), Client);
   Label3->setFont(LayoutFont(kGothic, 27.6));
   SetBackground(Label3, ColourOf(kRed));
   SetTextColour(Label3, ColourOf(kWhite));
@@ -86,7 +85,7 @@ void Form1::BuildControls() {
 
   // The start button stays above everything drawn on the window and keeps the standard
   // button face and text whatever colours the player gives the window.
-  Command1 = new QPushButton(QStringLiteral("核ボタン　ＯＮ"), Client);
+  Command1 = new QPushButton(tr("核ボタン　ＯＮ", "the start button"), Client);
   KeepStandardColours(Command1);
   Command1->setFont(LayoutFont(kGothic, 14.4));
   PlaceTwips(Command1, 960, 2160, 2775, 615);
@@ -101,38 +100,41 @@ void Form1::BuildControls() {
 
 void Form1::BuildMenus() {
   QMenuBar* bar = menuBar();
-  mnuGame = bar->addMenu(QStringLiteral("ｹﾞｰﾑ(&G)"));
-  mnuGameStop = mnuGame->addAction(QStringLiteral("中止(&S)"), this, &Form1::mnuGameStop_Click);
+  mnuGame = bar->addMenu(tr("ｹﾞｰﾑ(&G)"));
+  mnuGameStop = mnuGame->addAction(tr("中止(&S)", "stops the game"), this, &Form1::mnuGameStop_Click);
   mnuGameStop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   mnuBar2 = mnuGame->addSeparator();
-  mnuGameHiscore = mnuGame->addAction(QStringLiteral("優秀救出（叩き）者(&H)"), this, &Form1::mnuGameHiscore_Click);
+  mnuGameHiscore = mnuGame->addAction(tr("優秀救出（叩き）者(&H)", "opens the high-score table"), this,
+                                      &Form1::mnuGameHiscore_Click);
   mnuBar = mnuGame->addSeparator();
-  mnuGameExit = mnuGame->addAction(QStringLiteral("終了(&E)"), this, &Form1::mnuGameExit_Click);
+  mnuGameExit = mnuGame->addAction(tr("終了(&E)", "ends the program"), this, &Form1::mnuGameExit_Click);
 
-  mnuOption = bar->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O) "));
-  mnuOptionEnabled = mnuOption->addAction(QStringLiteral("動作(&E)"), this, &Form1::mnuOptionEnabled_Click);
-  mnuOptionCOlor = mnuOption->addMenu(QStringLiteral("色(&C)"));
-  mnuDisplay = mnuOptionCOlor->addAction(QStringLiteral("救助場所(&D)"), this, &Form1::mnuDisplay_Click);
-  mnuLabel = mnuOptionCOlor->addAction(QStringLiteral("点数や時間(&L)"), this, &Form1::mnuLabel_Click);
-  mnuOptionFont = mnuOption->addMenu(QStringLiteral("ﾌｫﾝﾄ(&F)"));
-  mnuFontBig = mnuOptionFont->addAction(QStringLiteral("大"), this, &Form1::mnuFontBig_Click);
-  mnuFontMid = mnuOptionFont->addAction(QStringLiteral("中"), this, &Form1::mnuFontMid_Click);
-  mnuFontSmall = mnuOptionFont->addAction(QStringLiteral("小"), this, &Form1::mnuFontSmall_Click);
+  mnuOption = bar->addMenu(tr("ｵﾌﾟｼｮﾝ(&O) "));
+  mnuOptionEnabled =
+      mnuOption->addAction(tr("動作(&E)", "opens the settings dialog"), this, &Form1::mnuOptionEnabled_Click);
+  mnuOptionCOlor = mnuOption->addMenu(tr("色(&C)"));
+  mnuDisplay = mnuOptionCOlor->addAction(tr("救助場所(&D)", "the background colour"), this, &Form1::mnuDisplay_Click);
+  mnuLabel = mnuOptionCOlor->addAction(tr("点数や時間(&L)", "the colour of the score and the countdown"), this,
+                                       &Form1::mnuLabel_Click);
+  mnuOptionFont = mnuOption->addMenu(tr("ﾌｫﾝﾄ(&F)", "the size of the score and the countdown"));
+  mnuFontBig = mnuOptionFont->addAction(tr("大", "font size"), this, &Form1::mnuFontBig_Click);
+  mnuFontMid = mnuOptionFont->addAction(tr("中", "font size"), this, &Form1::mnuFontMid_Click);
+  mnuFontSmall = mnuOptionFont->addAction(tr("小", "font size"), this, &Form1::mnuFontSmall_Click);
 
   mnuUser = bar->addMenu(QString());
-  mnuUAvScore = mnuUser->addAction(QStringLiteral("平均スコア"), this, &Form1::mnuUAvScore_Click);
-  mnuUAbSyot = mnuUser->addAction(QStringLiteral("平均ショット率"), this, &Form1::mnuUAbSyot_Click);
+  mnuUAvScore = mnuUser->addAction(tr("平均スコア"), this, &Form1::mnuUAvScore_Click);
+  mnuUAbSyot = mnuUser->addAction(tr("平均ショット率"), this, &Form1::mnuUAbSyot_Click);
 }
 
 bool Form1::Form_Load() {
   services_.random.Randomize();
   Play.Parsent = 0;
   mnuGameStop->setEnabled(false);
-  music_->Command("open");
+  OpenTitleTune(*music_);
   if (!ShowPicture("DECO1.BMP")) return false;
   Settings.ResetDefaults();
   show();
-  PlayEffect("decopopora.wav");
+  PlayEffect(Effect::Decopopora);
   try {
     highScoreFile_.emplace(services_.dataFolder);
     hiScores_.emplace(*highScoreFile_);
@@ -175,21 +177,16 @@ void Form1::Form_Click() { Play.ClickField(); }
 
 void Form1::DECO_Click() {
   if (!Play.ClickTarget()) {
-    PlayEffect("rosia.wav");
+    PlayEffect(Effect::Rosia);
     return;
   }
   lblTen->SetCaption(QString::fromStdString(Play.ScoreText()));
-  PlayEffect("ite.wav");
+  PlayEffect(Effect::Ite);
   PlaceTarget();
 }
 
 void Form1::Command1_Click() {
-  if (Settings.Jikan > 60 && Settings.Jikan <= 120) {
-    Reopen(*music_, kGameTune);
-  }
-  music_->Notify = true;
-  music_->Command("prev");
-  music_->Command("play");
+  StartGameMusic(*music_, Settings.HasOwnTune());
 
   Play.Start();
   timer_->SetInterval(Settings.SpeedA);
@@ -205,7 +202,7 @@ void Form1::Timer1_Timer() {
   // Ticks that arrive while the result box of the ending game is open change nothing.
   if (endingGame_ || program_.failed()) return;
   const TickResult tick = Play.Tick();
-  Label3->SetCaption(QString::fromStdString(tick.countdownText));
+  Label3->SetCaption(CountdownText(tick));
   if (tick.timeUp) {
     EndOfGame();
     if (program_.failed()) return;
@@ -214,11 +211,7 @@ void Form1::Timer1_Timer() {
   PlaceTarget();
 }
 
-void Form1::MMControl1_Done(int) {
-  Reopen(*music_, kTitleTune);
-  music_->Notify = true;
-  music_->Command("play");
-}
+void Form1::MMControl1_Done(int) { RestartTitleTune(*music_); }
 
 void Form1::mnuGameStop_Click() {
   if (!Play.running()) return;
@@ -230,9 +223,9 @@ void Form1::EndOfGame() {
   endingGame_ = true;
   UserRoster& roster = program_.Roster();
 
-  PlayEffect(Play.Tensu != 0 ? "ugyaaa.wav" : "zunbara.wav");
+  PlayEffect(Play.Tensu != 0 ? Effect::Ugyaaa : Effect::Zunbara);
   const GameResult result = ScoreGame(Play.Tensu, Play.Parsent, roster.Player);
-  services_.dialogs.ShowMessage(this, QString::fromUtf8(kProgramTitle), QString::fromStdString(result.message));
+  services_.dialogs.ShowMessage(this, ProgramTitle(), ResultText(result));
   Play.Halt();
   timer_->SetEnabled(false);
   Command1->setVisible(true);
@@ -245,13 +238,13 @@ void Form1::EndOfGame() {
     mnuGameStop->setEnabled(false);
     music_->Command("stop");
     if (Ranks != 0) {
-      PlayEffect("nza.wav");
+      PlayEffect(Effect::Nza);
       hiScores_->InsertEntry(Ranks, roster.Player.Name, Play.Tensu, Settings, services_.clock.Now());
       program_.OpenHighScores();
       if (program_.failed()) return;
     }
     Play.Tensu = 0;
-    PlayEffect("decopopora.wav");
+    PlayEffect(Effect::Decopopora);
     roster.SavePlayer();
   } catch (const DataFileError& error) {
     program_.Fail(error);
@@ -280,7 +273,7 @@ bool Form1::ShowPicture(const std::string& fileName) {
   return true;
 }
 
-void Form1::PlayEffect(const char* fileName) { services_.sound.Effects().PlayEffect(fileName); }
+void Form1::PlayEffect(Effect effect) { services_.sound.Effects().PlayEffect(effect); }
 
 void Form1::mnuGameHiscore_Click() { program_.OpenHighScores(); }
 
@@ -310,13 +303,12 @@ void Form1::SetFontSize(double points) {
 }
 
 void Form1::mnuUAvScore_Click() {
-  services_.dialogs.ShowMessage(this, QString::fromUtf8(kProgramTitle),
-                                QString::fromStdString(AverageScoreText(program_.Roster().ChosenSlot())));
+  services_.dialogs.ShowMessage(this, ProgramTitle(), AverageScoreMessage(program_.Roster().ChosenSlot()));
 }
 
 void Form1::mnuUAbSyot_Click() {
-  const auto text = ShotRateText(program_.Roster().ChosenSlot());
-  if (text) services_.dialogs.ShowMessage(this, QString::fromUtf8(kProgramTitle), QString::fromStdString(*text));
+  const auto text = ShotRateMessage(program_.Roster().ChosenSlot());
+  if (text) services_.dialogs.ShowMessage(this, ProgramTitle(), *text);
 }
 
 }  // namespace mogpon

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "audio/music_player.h"
+#include "audio/sound_names.h"
 #include "data/high_score_file.h"
 #include "game/game_play.h"
 #include "game/game_settings.h"
@@ -104,7 +105,7 @@ class Form1 : public QMainWindow {
   void EndOfGame();
   void PlaceTarget();
   bool ShowPicture(const std::string& fileName);
-  void PlayEffect(const char* fileName);
+  void PlayEffect(Effect effect);
   void SetFontSize(double points);
 
   GameProgram& program_;

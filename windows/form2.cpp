@@ -46,11 +46,11 @@ Form2::Form2(GameProgram& program, Form1& main)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       main_(main) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("細かな設定"));
+  setWindowTitle(tr("細かな設定", "the settings dialog"));
   setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form2.png")));
   setFont(LayoutFont(kGothic, 9));
 
-  Frame1 = new QGroupBox(QStringLiteral("発射時間"), this);
+  Frame1 = new QGroupBox(tr("発射時間", "the time limit of a game"), this);
   Frame1->setFont(LayoutFont(kGothic, 12));
   PlaceTwips(Frame1, 240, 120, 2895, 1455);
   ba = NewBar(Frame1, 10, 180);
@@ -58,10 +58,10 @@ Form2::Form2(GameProgram& program, Form1& main)
   Label1 = NewLabel(QStringLiteral("０"), 20.4, Frame1);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   PlaceTwips(Label1, 1080, 840, 1095, 375);
-  Label2 = NewLabel(QStringLiteral("秒"), 18, Frame1);
+  Label2 = NewLabel(tr("秒", "the unit of the time limit, after its number"), 18, Frame1);
   PlaceTwips(Label2, 2280, 840, 375, 375);
 
-  Frame2 = new QGroupBox(QStringLiteral("的の動き"), this);
+  Frame2 = new QGroupBox(tr("的の動き", "the speed of the target"), this);
   Frame2->setFont(LayoutFont(kGothic, 12));
   PlaceTwips(Frame2, 3240, 120, 3255, 1455);
   bi = NewBar(Frame2, 1, 30);
@@ -69,12 +69,12 @@ Form2::Form2(GameProgram& program, Form1& main)
   Label3 = NewLabel(QStringLiteral("０"), 20.4, Frame2);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   PlaceTwips(Label3, 960, 840, 1095, 375);
-  Label4 = NewLabel(QStringLiteral("km/秒"), 18, Frame2);
+  Label4 = NewLabel(tr("km/秒", "the unit of the speed level, after its number"), 18, Frame2);
   PlaceTwips(Label4, 2160, 840, 975, 375);
 
-  OKbt = new QPushButton(QStringLiteral("OK"), this);
+  OKbt = new QPushButton(tr("OK"), this);
   PlaceTwips(OKbt, 4440, kButtonTop, 972, kButtonHeight);
-  NObt = new QPushButton(QStringLiteral("キャンセル"), this);
+  NObt = new QPushButton(tr("キャンセル"), this);
   PlaceTwips(NObt, 5520, kButtonTop, 972, kButtonHeight);
 
   connect(ba, &QScrollBar::valueChanged, this, &Form2::ba_Change);

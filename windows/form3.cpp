@@ -8,7 +8,7 @@
 #include <QTime>
 
 #include "audio/sound_system.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/music_cues.h"
 #include "data/record_file.h"
 #include "game/calendar.h"
 #include "game/hi_score_table.h"
@@ -32,22 +32,25 @@ Form3::Form3(GameProgram& program, Form1& main)
                          Qt::WindowCloseButtonHint),
       program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("優秀救出（叩き）者"));
+  setWindowTitle(tr("優秀救出（叩き）者", "the high-score table"));
   setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form3.png")));
   setFont(LayoutFont(kGothic, 9));
 
   struct Column {
     TextColumn** column;
     QPushButton** heading;
-    const char16_t* caption;
+    QString caption;
     int left;
     int width;
     bool white;
   };
   const Column columns[] = {
-      {&Picture2, &Command3, u"氏名", 0, 2655, false},     {&Picture1, &Command2, u"点数", 2640, 855, true},
-      {&Picture5, &Command4, u"制限時間", 3480, 975, false}, {&Picture6, &Command5, u"速度", 4440, 975, true},
-      {&Picture3, &Command1, u"日付", 5400, 1455, false},   {&Picture4, &Command6, u"時間", 6840, 1335, true},
+      {&Picture2, &Command3, tr("氏名", "column heading: the player's name"), 0, 2655, false},
+      {&Picture1, &Command2, tr("点数", "column heading: the final score"), 2640, 855, true},
+      {&Picture5, &Command4, tr("制限時間", "column heading: the game's time limit in seconds"), 3480, 975, false},
+      {&Picture6, &Command5, tr("速度", "column heading: the game's speed level"), 4440, 975, true},
+      {&Picture3, &Command1, tr("日付", "column heading: the day of the game"), 5400, 1455, false},
+      {&Picture4, &Command6, tr("時間", "column heading: the time of day of the game"), 6840, 1335, true},
   };
   for (const Column& c : columns) {
     auto* column = new TextColumn(this);
@@ -58,7 +61,7 @@ Form3::Form3(GameProgram& program, Form1& main)
     PlaceTwips(column, c.left, 240, c.width, 3615);
     *c.column = column;
 
-    auto* heading = new QPushButton(QString::fromStdU16String(c.caption), this);
+    auto* heading = new QPushButton(c.caption, this);
     heading->setFocusPolicy(Qt::NoFocus);
     PlaceTwips(heading, c.left, 0, c.width, 255);
     *c.heading = heading;
@@ -91,11 +94,8 @@ void Form3::ShowScores() {
     program_.Fail(error);
     return;
   }
-  Reopen(*music_, kScoreTune);
-  music_->Notify = true;
-  music_->Command("prev");
-  music_->Command("play");
-  program_.services().sound.Effects().PlayEffect("mane.wav");
+  PlayFanfare(*music_);
+  program_.services().sound.Effects().PlayEffect(Effect::Mane);
 }
 
 void Form3::closeEvent(QCloseEvent* event) {

@@ -15,7 +15,7 @@ namespace mogpon {
 
 Form4::Form4(GameProgram& program) : program_(program) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("モグポンの世界へようこそ"));
+  setWindowTitle(tr("モグポンの世界へようこそ", "the player selection window"));
   const auto& folders = program.services().assetFolders;
   setWindowIcon(QIcon(LoadPicture(folders, "form4.png")));
   SetBackground(this, ColourOf(kWhite));
@@ -26,7 +26,7 @@ Form4::Form4(GameProgram& program) : program_(program) {
   Image1->setScaledContents(true);
   PlaceTwips(Image1, 1200, 0, 3324, 732);
 
-  Label1 = new AutoLabel(QStringLiteral("ユーザーを選択、または作成してください。"), this);
+  Label1 = new AutoLabel(tr("ユーザーを選択、または作成してください。"), this);
   Label1->setFont(LayoutFont(kGothic, 12));
   Label1->setAttribute(Qt::WA_TranslucentBackground);
   PlaceTwips(Label1, 840, 240, 4248, 240);
@@ -45,7 +45,7 @@ Form4::Form4(GameProgram& program) : program_(program) {
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
     new QShortcut(QKeySequence(key), List1, this, &Form4::List1_DblClick, Qt::WidgetShortcut);
 
-  Command1 = new QPushButton(QStringLiteral("作成"), this);
+  Command1 = new QPushButton(tr("作成", "names the chosen player slot"), this);
   SetBackground(Command1, ColourOf(kGrey));
   PlaceTwips(Command1, 4920, 840, 732, 2052);
   connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
@@ -79,8 +79,8 @@ void Form4::List1_Click() {
 }
 
 void Form4::Command1_Click() {
-  UserName = program_.services().dialogs.InputName(this, QStringLiteral("ユーザー名を入れてください｡"),
-                                                   QStringLiteral("ユーザー名入力"));
+  UserName = program_.services().dialogs.InputName(this, tr("ユーザー名を入れてください｡"),
+                                                   tr("ユーザー名入力", "the name box's title"));
   if (UserName.isEmpty()) return;
   program_.Roster().NameSlot(UserName.toStdU16String());
   FillList();

@@ -1,8 +1,9 @@
 #pragma once
 // The box in which the player types a name. It takes only what the record files keep of a
 // name (FitName: characters of code page 932, 20 bytes of them), so the name the player
-// typed is the name every later start shows. Below the text it says, in Japanese, how
-// much room is left and, when it refuses or replaces a character, which and why.
+// typed is the name every later start shows. Below the text it says, in the program's
+// language, how much room is left and, when it refuses or replaces a character, which and
+// why.
 
 #include <QDialog>
 #include <QString>

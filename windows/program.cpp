@@ -10,6 +10,7 @@
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/texts.h"
 #include "windows/toolkit.h"
 
 namespace mogpon {
@@ -82,7 +83,7 @@ void GameProgram::Fail(const QString& text) {
   if (failed_) return;
   failed_ = true;
   QWidget* parent = form1_ ? static_cast<QWidget*>(form1_.data()) : form4_.data();
-  services_.dialogs.ShowMessage(parent, QString::fromUtf8(kProgramTitle), text);
+  services_.dialogs.ShowMessage(parent, ProgramTitle(), text);
   CloseAll();
   QCoreApplication::exit(1);
 }
@@ -100,25 +101,26 @@ namespace {
 QString ReasonText(const DataFileError& error) {
   switch (error.systemError()) {
     case 0:
-      return error.operation() == DataFileError::Operation::Open
-                 ? QStringLiteral("その名前で、ファイルではないもの（フォルダーなど）が置かれています。")
-                 : QStringLiteral("ファイルの中の読み書きする位置が正しくありません。");
+      if (error.operation() == DataFileError::Operation::Open)
+        return GameProgram::tr("その名前で、ファイルではないもの（フォルダーなど）が置かれています。");
+      return GameProgram::tr("ファイルの中の読み書きする位置が正しくありません。");
     case EACCES:
-    case EPERM: return QStringLiteral("この場所のファイルを読み書きする権限がありません。");
-    case EROFS: return QStringLiteral("書き込みのできない場所にあります。");
+    case EPERM: return GameProgram::tr("この場所のファイルを読み書きする権限がありません。");
+    case EROFS: return GameProgram::tr("書き込みのできない場所にあります。");
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("ディスクの空きが足りません。");
-    case EFBIG: return QStringLiteral("ファイルの大きさが上限を超えます。");
-    case EIO: return QStringLiteral("ディスクの読み書き中にエラーが起きました。");
+    case EDQUOT: return GameProgram::tr("ディスクの空きが足りません。");
+    case EFBIG: return GameProgram::tr("ファイルの大きさが上限を超えます。");
+    case EIO: return GameProgram::tr("ディスクの読み書き中にエラーが起きました。");
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("フォルダーが見つかりません。");
-    case EISDIR: return QStringLiteral("その名前のフォルダーがあります。");
+    case ENOTDIR: return GameProgram::tr("フォルダーが見つかりません。");
+    case EISDIR: return GameProgram::tr("その名前のフォルダーがあります。");
     case EMFILE:
-    case ENFILE: return QStringLiteral("開いているファイルが多すぎます。");
-    case ENAMETOOLONG: return QStringLiteral("フォルダーの名前が長すぎます。");
-    case ELOOP: return QStringLiteral("シンボリックリンクが循環しています。");
-    case ENOLCK: return QStringLiteral("ファイルをロックできません。");
-    default: return QStringLiteral("システムのエラーです（エラー番号 %1）。").arg(error.systemError());
+    case ENFILE: return GameProgram::tr("開いているファイルが多すぎます。");
+    case ENAMETOOLONG: return GameProgram::tr("フォルダーの名前が長すぎます。");
+    case ELOOP: return GameProgram::tr("シンボリックリンクが循環しています。");
+    case ENOLCK: return GameProgram::tr("ファイルをロックできません。");
+    default:
+      return GameProgram::tr("システムのエラーです（エラー番号 %1）。").arg(error.systemError());
   }
 }
 
@@ -130,23 +132,28 @@ QString DataErrorText(const DataFileError& error) {
   switch (error.operation()) {
     case DataFileError::Operation::Lock:
       if (error.systemError() == 0)
-        return QStringLiteral("「%1」は、ほかに起動中のモグポン２が使っています。\n"
-                              "そちらを終了してから、もう一度起動してください。\n（%2）")
+        return GameProgram::tr(
+                   "「%1」は、ほかに起動中のモグポン２が使っています。\n"
+                   "そちらを終了してから、もう一度起動してください。\n（%2）")
             .arg(file, path);
-      return QStringLiteral("データファイル「%1」をロックできません。\n%2\n（%3）").arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」をロックできません。\n%2\n（%3）")
+          .arg(file, ReasonText(error), path);
     case DataFileError::Operation::Open:
-      return QStringLiteral("データファイル「%1」を開けません。\n%2\n（%3）").arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」を開けません。\n%2\n（%3）")
+          .arg(file, ReasonText(error), path);
     case DataFileError::Operation::Read:
-      return QStringLiteral("データファイル「%1」を読み込めません。\n%2\n（%3）").arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」を読み込めません。\n%2\n（%3）")
+          .arg(file, ReasonText(error), path);
     case DataFileError::Operation::Write:
-      return QStringLiteral("データファイル「%1」に書き込めません。\n%2\n（%3）").arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」に書き込めません。\n%2\n（%3）")
+          .arg(file, ReasonText(error), path);
   }
-  return QStringLiteral("データファイル「%1」を使えません。\n（%2）").arg(file, path);
+  return GameProgram::tr("データファイル「%1」を使えません。\n（%2）").arg(file, path);
 }
 
 QString UnexpectedErrorText(const std::exception& error) {
   // What the exception says is kept for whoever looks into it; it may be in English.
-  return QStringLiteral("エラーが起きたため、モグポン２を終了します。\n（詳しい内容: %1）")
+  return GameProgram::tr("エラーが起きたため、モグポン２を終了します。\n（詳しい内容: %1）")
       .arg(QString::fromUtf8(error.what()));
 }
 
@@ -163,11 +170,13 @@ QString AbsoluteText(const std::filesystem::path& path) {
 QString PictureErrorText(const std::vector<std::filesystem::path>& folders, const std::string& fileName) {
   const QString name = QString::fromStdString(fileName);
   if (const auto found = FindInFolders(folders, fileName))
-    return QStringLiteral("画像ファイル「%1」を読み込めません。\n画像として読めるファイルではありません。\n（%2）")
+    return GameProgram::tr("画像ファイル「%1」を読み込めません。\n"
+                           "画像として読めるファイルではありません。\n（%2）")
         .arg(name, AbsoluteText(*found));
   QStringList searched;
   for (const auto& folder : folders) searched << AbsoluteText(folder);
-  return QStringLiteral("画像ファイル「%1」が見つかりません。\n探したフォルダー:\n%2").arg(name, searched.join(u'\n'));
+  return GameProgram::tr("画像ファイル「%1」が見つかりません。\n探したフォルダー:\n%2")
+      .arg(name, searched.join(u'\n'));
 }
 
 }  // namespace mogpon

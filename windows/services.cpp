@@ -23,6 +23,7 @@ void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString
   // text. A standard button would look its icon up in the desktop's icon theme for every
   // box: reading the theme's index takes most of a megabyte, and each icon would stay in
   // Qt's pixmap cache.
+  //: Qt's own text: Qt's translations for the system give it, and only where they have none this one
   box.setDefaultButton(box.addButton(QCoreApplication::translate("QPlatformTheme", "OK"), QMessageBox::AcceptRole));
   // A box that shows a bare number is wide enough for its title all the same. The box
   // sizes itself to its layout when shown, so the room goes into the layout.

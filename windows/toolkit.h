@@ -21,7 +21,6 @@
 namespace mogpon {
 
 inline constexpr int kTwipsPerPixel = 15;
-inline constexpr const char* kProgramTitle = "モグポン２";
 inline constexpr const char* kGothic = "ＭＳ Ｐゴシック";
 inline constexpr const char* kMincho = "ＭＳ Ｐ明朝";
 

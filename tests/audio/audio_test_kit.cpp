@@ -69,24 +69,28 @@ void WriteConstantWav(const std::filesystem::path& file, std::int16_t value, std
   WriteWav(file, std::vector<std::int16_t>(frames * 2, value));
 }
 
-void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes, int program, double trailingRest) {
+unsigned Tick(double seconds) {
   constexpr int kTicksPerSecond = 960;  // 480 per beat at 120 beats a minute
+  return static_cast<unsigned>(std::lround(seconds * kTicksPerSecond));
+}
+
+void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes, int program, double trailingRest) {
   std::multimap<std::pair<unsigned, int>, std::string> events;  // (tick, 0 for offs, 1 for ons)
   double last = 0;
   for (const Note& n : notes) {
     const auto key = static_cast<char>(n.key);
-    events.emplace(std::pair{static_cast<unsigned>(std::lround(n.start * kTicksPerSecond)), 1},
+    events.emplace(std::pair{Tick(n.start), 1},
                    std::string{'\x90', key, '\x64'});
     last = std::max(last, n.start);
     if (n.end > n.start) {
-      events.emplace(std::pair{static_cast<unsigned>(std::lround(n.end * kTicksPerSecond)), 0},
+      events.emplace(std::pair{Tick(n.end), 0},
                      std::string{'\x80', key, '\x00'});
       last = std::max(last, n.end);
     }
   }
   std::vector<MidiEvent> track{{0, std::string{'\xc0', static_cast<char>(program)}}};
   for (const auto& [when, message] : events) track.push_back({when.first, message});
-  WriteMidiEvents(file, track, static_cast<unsigned>(std::lround((last + trailingRest) * kTicksPerSecond)));
+  WriteMidiEvents(file, track, Tick(last + trailingRest));
 }
 
 void WriteMidiEvents(const std::filesystem::path& file, const std::vector<MidiEvent>& events, unsigned endTick) {
@@ -196,26 +200,72 @@ std::vector<std::int16_t> MixRecorder::Samples() const {
   return samples_;
 }
 
-bool HoldsPcm(const std::vector<std::int16_t>& recording, std::size_t at, const Pcm& pcm, std::size_t pcmFrom,
-              std::size_t count) {
-  if (pcmFrom + count > pcm.frames() || (at + count) * 2 > recording.size()) return false;
-  return std::equal(pcm.samples.begin() + static_cast<std::ptrdiff_t>(pcmFrom * 2),
-                    pcm.samples.begin() + static_cast<std::ptrdiff_t>((pcmFrom + count) * 2),
-                    recording.begin() + static_cast<std::ptrdiff_t>(at * 2));
-}
-
-std::optional<std::size_t> FindPcm(const std::vector<std::int16_t>& recording, const Pcm& pcm, std::size_t from,
-                                   std::size_t pcmFrom, std::size_t count) {
-  count = std::min(count, pcm.frames() - std::min(pcm.frames(), pcmFrom));
-  for (std::size_t at = from; (at + count) * 2 <= recording.size(); ++at)
-    if (HoldsPcm(recording, at, pcm, pcmFrom, count)) return at;
-  return std::nullopt;
+std::optional<std::size_t> Find(const std::vector<std::int16_t>& recording, const std::vector<std::int16_t>& frames,
+                                std::size_t from) {
+  if (frames.empty()) return std::nullopt;
+  const auto at = std::search(recording.begin() + static_cast<std::ptrdiff_t>(std::min(from * 2, recording.size())),
+                              recording.end(), frames.begin(), frames.end());
+  const auto index = static_cast<std::size_t>(at - recording.begin());
+  if (at == recording.end() || index % 2 != 0) return std::nullopt;
+  return index / 2;
 }
 
 std::optional<std::size_t> FirstSound(const std::vector<std::int16_t>& recording, std::size_t from) {
   for (std::size_t i = from * 2; i < recording.size(); ++i)
     if (recording[i] != 0) return i / 2;
   return std::nullopt;
+}
+
+double Level(const std::vector<std::int16_t>& recording, std::size_t from, std::size_t count) {
+  const std::size_t end = std::min(recording.size(), (from + count) * 2);
+  double sum = 0;
+  for (std::size_t i = from * 2; i < end; ++i) sum += static_cast<double>(recording[i]) * recording[i];
+  return end > from * 2 ? std::sqrt(sum / static_cast<double>(end - from * 2)) : 0.0;
+}
+
+double ToneAmplitude(const std::vector<std::int16_t>& recording, std::size_t from, std::size_t count, double hertz) {
+  // Goertzel's filter, over the left channel.
+  const double coefficient = 2 * std::cos(2 * 3.141592653589793 * hertz / kRate);
+  double previous = 0, beforeThat = 0;
+  const std::size_t end = std::min(recording.size() / 2, from + count);
+  for (std::size_t f = from; f < end; ++f) {
+    const double value = recording[f * 2] + coefficient * previous - beforeThat;
+    beforeThat = previous;
+    previous = value;
+  }
+  const double power = previous * previous + beforeThat * beforeThat - coefficient * previous * beforeThat;
+  return end > from ? 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(end - from) : 0.0;
+}
+
+double KeyHertz(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+
+std::vector<std::size_t> Onsets(const std::vector<std::int16_t>& recording, std::size_t from, double loud) {
+  constexpr std::size_t kWindow = 64;
+  std::vector<double> levels;
+  for (std::size_t at = from; (at + kWindow) * 2 <= recording.size(); at += kWindow)
+    levels.push_back(Level(recording, at, kWindow));
+  std::vector<std::size_t> onsets;
+  for (std::size_t w = 2; w < levels.size(); ++w) {
+    const bool rises = levels[w] > loud && levels[w - 2] < levels[w] / 4;
+    const bool fresh = onsets.empty() || from + w * kWindow > onsets.back() + 16 * kWindow;
+    if (rises && fresh) onsets.push_back(from + (w - 1) * kWindow);
+  }
+  return onsets;
+}
+
+int LargestStepIntoSilence(const std::vector<std::int16_t>& recording) {
+  auto magnitude = [&](std::size_t frame) {
+    return std::max(std::abs(static_cast<int>(recording[frame * 2])), std::abs(static_cast<int>(recording[frame * 2 + 1])));
+  };
+  const std::size_t frames = recording.size() / 2;
+  if (frames == 0) return 0;
+  int largest = magnitude(frames - 1);
+  std::size_t zeros = 0;
+  for (std::size_t f = 0; f < frames; ++f) {
+    zeros = magnitude(f) == 0 ? zeros + 1 : 0;
+    if (zeros == 64 && f >= 64) largest = std::max(largest, magnitude(f - 64));
+  }
+  return largest;
 }
 
 }  // namespace mogpon::testkit

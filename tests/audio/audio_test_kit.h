@@ -17,7 +17,6 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_font_choice.h"
 #include "audio/sound_system.h"
-#include "audio/tune_renderer.h"
 
 namespace mogpon::testkit {
 
@@ -39,12 +38,15 @@ struct Note {
   int key;
   double start, end;  // seconds
 };
-// A one-track MIDI file at 120 beats a minute. The track ends trailingRest seconds after
-// the last note; notes listed with end <= start are left held (never released).
+// A one-track MIDI file at 120 beats a minute, on MIDI channel 1 with this program. The
+// track ends trailingRest seconds after the last note; notes listed with end <= start are
+// left held (never released).
 void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes, int program = 0,
                double trailingRest = 0.0);
+// The tick of a time in the files these write (960 a second).
+unsigned Tick(double seconds);
 
-// One event of a track: its tick (960 a second) and its bytes, status byte first.
+// One event of a track: its tick (Tick()) and its bytes, status byte first.
 struct MidiEvent {
   unsigned tick;
   std::string bytes;
@@ -121,14 +123,24 @@ class MixRecorder {
   std::atomic<bool> audible_{false};
 };
 
-// The first frame at or after from where the recording holds pcm's frames [pcmFrom,
-// pcmFrom + count) exactly.
-std::optional<std::size_t> FindPcm(const std::vector<std::int16_t>& recording, const Pcm& pcm, std::size_t from = 0,
-                                   std::size_t pcmFrom = 0, std::size_t count = 2048);
-// Whether the recording holds pcm's frames [pcmFrom, pcmFrom + count) at frame at.
-bool HoldsPcm(const std::vector<std::int16_t>& recording, std::size_t at, const Pcm& pcm, std::size_t pcmFrom,
-              std::size_t count);
+// Recordings are interleaved stereo 16-bit frames at kRate.
+
+// The first frame at or after from where the recording holds these frames exactly.
+std::optional<std::size_t> Find(const std::vector<std::int16_t>& recording, const std::vector<std::int16_t>& frames,
+                                std::size_t from = 0);
 // The first frame at or after from that is not silent.
 std::optional<std::size_t> FirstSound(const std::vector<std::int16_t>& recording, std::size_t from = 0);
+// The root mean square of frames [from, from + count), both channels.
+double Level(const std::vector<std::int16_t>& recording, std::size_t from, std::size_t count);
+// The amplitude of a tone of this frequency in the left channel of frames [from, from + count).
+double ToneAmplitude(const std::vector<std::int16_t>& recording, std::size_t from, std::size_t count, double hertz);
+// The frequency of a MIDI key.
+double KeyHertz(int key);
+// The frames where notes start, at or after from: where the level over 64 frames rises
+// above `loud`, from under a quarter of it two windows before.
+std::vector<std::size_t> Onsets(const std::vector<std::int16_t>& recording, std::size_t from = 0, double loud = 300);
+// How hard the sound ever stops: the largest magnitude of a frame just before 64 frames of
+// silence, or at the end of the recording.
+int LargestStepIntoSilence(const std::vector<std::int16_t>& recording);
 
 }  // namespace mogpon::testkit

@@ -14,13 +14,16 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "audio/deferred_sound_system.h"
 #include "audio/sound_engine.h"
 #include "audio/sound_module.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/sound_names.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -47,7 +50,7 @@ class LoggingStack final : public SoundSystem, public EffectPlayer {
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
     return std::make_unique<Player>(log_, role == MusicRole::Background ? "main" : "score");
   }
-  void PlayEffect(const std::string& fileName) override { log_.push_back("effect " + fileName); }
+  void PlayEffect(Effect effect) override { log_.push_back("effect " + std::string(EffectFile(effect))); }
 
  private:
   std::vector<std::string>& log_;
@@ -57,12 +60,12 @@ class Starter final : public SoundStarter {
  public:
   using Start_ = std::function<std::unique_ptr<SoundSystem>(UiPoster, const SoundSources&)>;
   explicit Starter(Start_ start) : start_(std::move(start)) {}
-  std::unique_ptr<SoundSystem> Start(UiPoster post, const SoundSources& sources) override {
-    return start_(std::move(post), sources);
-  }
+  void Prepare(const SoundSources& sources) override { sources_ = sources; }
+  std::unique_ptr<SoundSystem> Start(UiPoster post) override { return start_(std::move(post), sources_); }
 
  private:
   Start_ start_;
+  SoundSources sources_;
 };
 
 // Where the program found its files, as main hands them over.
@@ -120,7 +123,7 @@ TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoe
   main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
   main->Command("open");
-  sound.Effects().PlayEffect("decopopora.wav");
+  sound.Effects().PlayEffect(Effect::Decopopora);
   main->FileName = "江戸.MID";
   main->Notify = true;
   main->Command("prev");
@@ -152,7 +155,7 @@ TEST(DeferredSoundSystem, CommandsBeforeTheStackStartsAreAppliedInOrderOnceItDoe
   log.clear();
   main->Notify = false;
   main->Command("stop");
-  sound.Effects().PlayEffect("ite.wav");
+  sound.Effects().PlayEffect(Effect::Ite);
   EXPECT_EQ(log, (std::vector<std::string>{"main stop sequencer 江戸.MID", "effect ite.wav"}));
 }
 
@@ -180,7 +183,7 @@ TEST(DeferredSoundSystem, TheStackUsesTheFoldersAndSoundFontTheProgramChose) {
   testkit::TempFolder folder;
   const auto effects = folder / "effects", tunes = folder / "tunes", fonts = folder / "my fonts";
   for (const auto& made : {effects, tunes, fonts}) std::filesystem::create_directories(made);
-  testkit::WriteConstantWav(effects / "ite.wav", 1000, testkit::Frames(0.05));
+  testkit::WriteConstantWav(effects / "ITE.WAV", 1000, testkit::Frames(0.05));
   testkit::WriteMidi(tunes / "mogpon.mid", {{72, 0.0, 0.2}});
   std::filesystem::copy_file(FindSoundFont(), fonts / "mine.sf2");
   const testkit::ScopedEnv named("SDL_SOUNDFONTS", "/nonexistent/none.sf2:" + (fonts / "mine.sf2").string());
@@ -210,7 +213,7 @@ TEST(DeferredSoundSystem, TheStackUsesTheFoldersAndSoundFontTheProgramChose) {
   EXPECT_TRUE(testkit::FirstSound(recorder.Samples()));
   // ... and so does the effect, from the other folder.
   const std::size_t before = recorder.frames();
-  sound.Effects().PlayEffect("ITE.WAV");
+  sound.Effects().PlayEffect(Effect::Ite);
   stack->Pull(testkit::Frames(0.1));
   EXPECT_TRUE(testkit::FirstSound(recorder.Samples(), before));
 }
@@ -224,11 +227,11 @@ TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
   auto main = sound.NewMusicPlayer(MusicRole::Background);
   main->DeviceType = kSequencer;
   main->FileName = "Mogpon.mid";
-  sound.Effects().PlayEffect("decopopora.wav");
+  sound.Effects().PlayEffect(Effect::Decopopora);
   main->Command("open");
-  sound.Effects().PlayEffect("ite.wav");
+  sound.Effects().PlayEffect(Effect::Ite);
   main->Command("play");
-  sound.Effects().PlayEffect("hit.wav");
+  sound.Effects().PlayEffect(Effect::Nza);
   main->Command("stop");
 
   sound.Load();
@@ -237,7 +240,7 @@ TEST(DeferredSoundSystem, WhileTheStackLoadsOnlyTheNewestEffectWaits) {
   EXPECT_EQ(log, (std::vector<std::string>{
                      "main open sequencer Mogpon.mid",
                      "main play sequencer Mogpon.mid",
-                     "effect hit.wav",
+                     "effect nza.wav",
                      "main stop sequencer Mogpon.mid",
                  }));
 }
@@ -260,7 +263,7 @@ TEST(DeferredSoundSystem, WithoutAStackTheGameIsSilent) {
   main->Notify = true;
   main->Command("play");
   main->Command("stop");
-  sound.Effects().PlayEffect("ite.wav");
+  sound.Effects().PlayEffect(Effect::Ite);
   ui.RunPending();
   EXPECT_TRUE(done.empty());
 }
@@ -298,17 +301,48 @@ TEST(DeferredSoundSystem, ClosingWhileTheStackLoadsDoesNotWaitForIt) {
   EXPECT_TRUE(log.empty());
 }
 
+// The nice value of this process's thread whose name starts so, if there is one.
+std::optional<int> NiceOfThread(const std::string& namePrefix) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (!name.starts_with(namePrefix)) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 19; ++i) fields >> field;  // proc(5): nice is field 19
+    return std::stoi(field);
+  }
+  return std::nullopt;
+}
+
+// The stack is loaded at a low priority, but started on the user-interface thread: the
+// threads it starts, SDL's audio thread among them, do not inherit the loader's priority.
+TEST(DeferredSoundSystem, TheSoundIsMixedAtTheGamesPriorityNotTheLoaders) {
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  testkit::TestUi ui;
+  DeferredSoundSystem sound(ui.Poster(), GameSources(MOGPON_TEST_ASSET_DIR),
+                            [] { return LoadSoundModule(MOGPON_SOUND_MODULE); });
+  sound.Load();
+  ASSERT_TRUE(ui.PumpUntil([] { return NiceOfThread("SDLAudio").has_value(); })) << "no audio thread";
+  EXPECT_LE(*NiceOfThread("SDLAudio"), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+}
+
 TEST(SoundModule, LoadsFromTheBuildAndStartsTheStack) {
   testkit::TestUi ui;
   auto starter = LoadSoundModule(MOGPON_SOUND_MODULE);
   ASSERT_TRUE(starter);
-  auto stack = starter->Start(ui.Poster(), GameSources(MOGPON_TEST_ASSET_DIR));
+  starter->Prepare(GameSources(MOGPON_TEST_ASSET_DIR));
+  auto stack = starter->Start(ui.Poster());
   ASSERT_TRUE(stack);
   auto player = stack->NewMusicPlayer(MusicRole::Background);
   player->FileName = "no such tune.mid";
   player->Command("open");
   player->Command("play");
-  stack->Effects().PlayEffect("no such effect.wav");
+  stack->Effects().PlayEffect(Effect::Ite);
   stack.reset();
 
   // Anything else is no module, and says nothing.
@@ -320,7 +354,7 @@ TEST(SoundModule, LoadsFromTheBuildAndStartsTheStack) {
 // the first page past its end. Such a file is no module, and the game is silent.
 TEST(SoundModule, ACutShortModuleIsNoModule) {
   testkit::TempFolder folder;
-  for (const std::uintmax_t length : {0, 64, 4096, 65536, 135000}) {
+  for (const std::uintmax_t length : {0, 64, 4096, 65536}) {  // its loaded part is some 120 kB
     SCOPED_TRACE(length);
     const auto cut = folder / "mogpon2-sound.so";
     std::filesystem::copy_file(MOGPON_SOUND_MODULE, cut, std::filesystem::copy_options::overwrite_existing);

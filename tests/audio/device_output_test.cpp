@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "audio/sound_engine.h"
-#include "audio/tune_renderer.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/music_cues.h"
+#include "audio/sound_names.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -49,10 +49,11 @@ void Play(testkit::TestUi& ui, const std::filesystem::path& recording, double se
 TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
   ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
   testkit::TempFolder folder;
-  // A full-scale square wave: over a tune, the sum would clip without a limiter.
+  // A full-scale square wave in place of the hit: over a tune, the sum would clip without
+  // a limiter.
   std::vector<std::int16_t> loud;
   for (std::size_t i = 0; i < Frames(0.4); ++i) loud.insert(loud.end(), 2, (i / 50) % 2 ? 32767 : -32767);
-  testkit::WriteWav(folder / "loud.wav", loud);
+  testkit::WriteWav(folder / "ite.wav", loud);
   const auto recording = folder / "mix.raw";
 
   {
@@ -61,16 +62,13 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     testkit::TestUi ui;
     auto options = testkit::EngineOptions({folder.path(), MOGPON_TEST_ASSET_DIR});
     auto system = CreateSoundEngine(ui.Poster(), options);
-    ASSERT_EQ(system->OutputName(), "disk");
+    ASSERT_EQ(system->AwaitDevice(), "disk");
 
     auto main = system->NewMusicPlayer(MusicRole::Background);
     // A game: its tune with the game's effects over it, ended by "stop".
-    Reopen(*main, kGameTune);
-    main->Notify = true;
-    main->Command("prev");
-    main->Command("play");
+    StartGameMusic(*main, true);
     Play(ui, recording, 0.8);
-    for (const char* effect : {"ugyaaa.wav", "ite.wav", "ite.wav", "nza.wav", "loud.wav"}) {
+    for (const Effect effect : {Effect::Ugyaaa, Effect::Rosia, Effect::Rosia, Effect::Nza, Effect::Ite}) {
       system->Effects().PlayEffect(effect);
       Play(ui, recording, 0.15);
     }
@@ -79,8 +77,7 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     Play(ui, recording, 0.3);
     // The title tune cut by "close", then by "prev".
     main->Done = nullptr;
-    Reopen(*main, kTitleTune);
-    main->Command("play");
+    RestartTitleTune(*main);
     Play(ui, recording, 0.5);
     main->Command("close");
     Play(ui, recording, 0.3);
@@ -94,10 +91,9 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
     main->Command("play");
     Play(ui, recording, 0.4);
     auto score = system->NewMusicPlayer(MusicRole::Fanfare);
-    Reopen(*score, kScoreTune);
-    score->Command("play");
-    system->Effects().PlayEffect("mane.wav");
-    system->Effects().PlayEffect("decopopora.wav");
+    PlayFanfare(*score);
+    system->Effects().PlayEffect(Effect::Mane);
+    system->Effects().PlayEffect(Effect::Decopopora);
     Play(ui, recording, 0.8);
     score->Command("close");
     Play(ui, recording, 0.4);
@@ -118,12 +114,13 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
   for (std::size_t f = 0; f < frames; ++f) peak = std::max(peak, magnitude(f));
 
   // Every way into silence (64 frames of zeros, or the end of the recording) comes from
-  // near silence: the last frame before it is under 1 % of full scale.
-  int largestStep = 0;
+  // near silence: the last frame before it is under 1 % of full scale. The device woke
+  // from each rest: passages of sound of a quarter second or more come after silences.
+  const int largestStep = testkit::LargestStepIntoSilence(samples);
   int silences = 0;
+  int passages = 0;
   std::size_t zeros = 0;
   std::size_t sounding = 0;  // frames of sound since the last silence
-  int passages = 0;          // of a quarter second or more: the device woke from each rest
   for (std::size_t f = 0; f < frames; ++f) {
     if (magnitude(f) != 0) {
       zeros = 0;
@@ -131,13 +128,11 @@ TEST(DeviceOutput, TheRecordedMixFadesOutEveryCutAndNeverClips) {
       continue;
     }
     if (++zeros == 64 && f >= 64) {
-      largestStep = std::max(largestStep, magnitude(f - 64));
       ++silences;
       if (sounding >= Frames(0.25)) ++passages;
       sounding = 0;
     }
   }
-  largestStep = std::max(largestStep, magnitude(frames - 1));
   if (sounding >= Frames(0.25)) ++passages;
 
   RecordProperty("peak_dbfs", std::to_string(20 * std::log10(peak / 32768.0)));
@@ -175,13 +170,13 @@ TEST(DeviceOutput, WithoutSoundTheTerminalHearsNothing) {
     testkit::MixRecorder recorder;
     options.observeMix = recorder.Observer();
     auto system = CreateSoundEngine(ui.Poster(), options);
-    output = system->OutputName();
+    output = system->AwaitDevice();
     auto main = system->NewMusicPlayer(MusicRole::Background);
     main->DeviceType = kSequencer;
     main->FileName = "Mogpon.mid";
     main->Command("open");
     main->Command("play");
-    system->Effects().PlayEffect("missing.wav");
+    system->Effects().PlayEffect(Effect::Ite);  // not in the folder: the alert
     // The alert in place of the effect is mixed, the tune tried meanwhile.
     EXPECT_TRUE(ui.PumpUntil([&] { return recorder.audible(); }));
   }

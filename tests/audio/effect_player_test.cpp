@@ -1,12 +1,10 @@
 // Effects sound one at a time: a new one cuts the one still playing, even itself, from
-// the next buffer on; a file that cannot be found or read plays the alert instead; names
-// match ignoring case, the first folder first.
+// the next buffer on; an effect whose file cannot be found or read plays the alert
+// instead; names match ignoring case, the first folder first.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <string_view>
-
 #include "audio/alert_sound.h"
+#include "audio/fade.h"
 #include "sound_test_fixture.h"
 
 namespace mogpon {
@@ -25,18 +23,18 @@ using EffectTest = SoundTest;
 
 TEST_F(EffectTest, ANewEffectCutsTheOneStillPlayingInTheNextBufferWithAShortFade) {
   const std::size_t rampFrames = Frames(0.1);
-  testkit::WriteConstantWav(folder / "long.wav", 1000, Frames(3.0));
+  testkit::WriteConstantWav(folder / "mane.wav", 1000, Frames(3.0));
   testkit::WriteWav(folder / "ite.wav", Ramp(rampFrames));
   Start();
 
-  constexpr auto kFade = static_cast<int>(MusicMixer::kFadeFrames);
-  for (const std::string_view first : {"long.wav", "ite.wav"}) {
-    SCOPED_TRACE(first);
+  constexpr auto kFade = static_cast<int>(kFadeFrames);
+  for (const Effect first : {Effect::Mane, Effect::Ite}) {
+    SCOPED_TRACE(EffectFile(first));
     const std::size_t calledAt = recorder.frames();
-    system->Effects().PlayEffect(std::string(first));
+    system->Effects().PlayEffect(first);
     WaitAudible();
     const std::size_t cutAt = recorder.frames();
-    system->Effects().PlayEffect("ite.wav");
+    system->Effects().PlayEffect(Effect::Ite);
     WaitFrames(Frames(0.3));
 
     // Each effect starts with the buffer after its call. What it cuts fades out under it
@@ -45,33 +43,32 @@ TEST_F(EffectTest, ANewEffectCutsTheOneStillPlayingInTheNextBufferWithAShortFade
     const auto recording = recorder.Samples();
     EXPECT_EQ(testkit::FirstSound(recording, calledAt), calledAt);
     auto cut = [&](std::size_t i) {
-      return first == "long.wav" ? 1000 : static_cast<int>(cutAt - calledAt + 1 + i);
+      return first == Effect::Mane ? 1000 : static_cast<int>(cutAt - calledAt + 1 + i);
     };
     const std::vector<std::int16_t> ramp = Ramp(rampFrames);
     for (std::size_t i = 0; i < rampFrames; ++i) {
-      const int gain = i < MusicMixer::kFadeFrames ? kFade - 1 - static_cast<int>(i) : 0;
+      const int gain = i < kFadeFrames ? kFade - 1 - static_cast<int>(i) : 0;
       ASSERT_EQ(recording[(cutAt + i) * 2], ramp[i * 2] + cut(i) * gain / kFade) << "frame " << i;
     }
     EXPECT_EQ(testkit::FirstSound(recording, cutAt + rampFrames), std::nullopt);
   }
 }
 
-TEST_F(EffectTest, AFileThatCannotBePlayedGivesTheAlert) {
-  testkit::WriteText(folder / "broken.wav", "RIFF but nothing a mixer can read");
-  testkit::WriteWav(folder / "empty.wav", {});
-  Pcm alert;
-  alert.samples = AlertSound(testkit::kRate);
+TEST_F(EffectTest, AnEffectWhoseFileCannotBePlayedGivesTheAlert) {
+  testkit::WriteText(folder / "mane.wav", "RIFF but nothing a mixer can read");
+  testkit::WriteWav(folder / "rosia.wav", {});
+  const std::vector<std::int16_t> alert = AlertSound(testkit::kRate);
   Start();
 
-  for (const char* name : {"missing.wav", "broken.wav", "empty.wav"}) {
-    SCOPED_TRACE(name);
+  for (const Effect effect : {Effect::Nza, Effect::Mane, Effect::Rosia}) {  // missing, broken, empty
+    SCOPED_TRACE(EffectFile(effect));
     const std::size_t from = recorder.frames();
-    system->Effects().PlayEffect(name);
+    system->Effects().PlayEffect(effect);
     WaitFrames(Frames(0.5));
     const auto recording = recorder.Samples();
-    const auto at = testkit::FindPcm(recording, alert, from, 0, alert.frames());
+    const auto at = testkit::Find(recording, alert, from);
     ASSERT_TRUE(at);
-    EXPECT_EQ(testkit::FirstSound(recording, *at + alert.frames()), std::nullopt);
+    EXPECT_EQ(testkit::FirstSound(recording, *at + alert.size() / 2), std::nullopt);
   }
 }
 
@@ -85,12 +82,12 @@ TEST_F(EffectTest, NamesMatchIgnoringCaseAndTheFirstFolderWins) {
   Start(options);
 
   const struct {
-    const char* name;
+    Effect effect;
     std::int16_t heard;
-  } cases[] = {{"ite.wav", 1000}, {"ITE.WAV", 1000}, {"mane.wav", 3000}};
+  } cases[] = {{Effect::Ite, 1000}, {Effect::Mane, 3000}};
   for (const auto& c : cases) {
-    system->Effects().PlayEffect(c.name);
-    EXPECT_TRUE(PullUntil([&] { return recorder.last() == c.heard; })) << c.name;
+    system->Effects().PlayEffect(c.effect);
+    EXPECT_TRUE(PullUntil([&] { return recorder.last() == c.heard; })) << EffectFile(c.effect);
   }
 }
 

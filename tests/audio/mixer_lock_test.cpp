@@ -1,25 +1,57 @@
-// The lock the audio callback takes is never held while memory is taken or given back: a
-// callback waiting on it would wait for the allocator too, and the sound would stutter.
-// Every allocation is watched here, and those made by a thread holding the mixer's lock
-// are counted, over a session of commands, renders and mixes.
+// The lock that the mix takes at the start of every buffer (the orders' queue) is never
+// held while memory is taken or given back: a callback waiting on it would wait for the
+// allocator too, and the sound would stutter. Every allocation of this process is
+// watched, and so is every lock its threads take: those made while a thread holds the
+// queue's lock are counted, while one thread sends orders of every kind, more than the
+// queue has room for, and another takes them and lets them go.
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
-#include "audio/music_mixer.h"
+#include "audio/sound_order.h"
 
 namespace {
 
+std::atomic<const char*> queueBegin{nullptr};
+std::atomic<const char*> queueEnd{nullptr};
+thread_local int queueLocksHeld = 0;
 std::atomic<int> takenUnderLock{0};
 std::atomic<int> freedUnderLock{0};
 
+bool InQueue(const void* mutex) {
+  const auto* at = static_cast<const char*>(mutex);
+  return at >= queueBegin.load() && at < queueEnd.load();
+}
+
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 }  // namespace
 
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
+  static const auto real = Real<int (*)(pthread_mutex_t*)>("pthread_mutex_lock");
+  const int result = real(mutex);
+  if (result == 0 && InQueue(mutex)) ++queueLocksHeld;
+  return result;
+}
+
+extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) {
+  static const auto real = Real<int (*)(pthread_mutex_t*)>("pthread_mutex_unlock");
+  if (InQueue(mutex)) --queueLocksHeld;
+  return real(mutex);
+}
+
 void* operator new(std::size_t size) {
-  if (mogpon::MusicMixer::LockHeldByThisThread()) ++takenUnderLock;
+  if (queueLocksHeld > 0) ++takenUnderLock;
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();
 }
@@ -27,7 +59,7 @@ void* operator new(std::size_t size) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept {
-  if (block && mogpon::MusicMixer::LockHeldByThisThread()) ++freedUnderLock;
+  if (block && queueLocksHeld > 0) ++freedUnderLock;
   std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
@@ -36,54 +68,43 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 namespace mogpon {
 namespace {
 
-struct Tone {
-  std::size_t length;
-};
+TEST(MixerLock, NothingIsAllocatedOrFreedUnderTheLockTheMixTakes) {
+  auto orders = std::make_unique<SoundOrders>();
+  queueBegin = reinterpret_cast<const char*>(orders.get());
+  queueEnd = queueBegin.load() + sizeof(SoundOrders);
 
-// The renderer's part: every frame a quiet constant, the tune whole when asked far enough.
-void Render(MusicMixer& mixer) {
-  while (auto task = mixer.NextTask()) {
-    const auto& tone = *static_cast<const Tone*>(task->source.get());
-    const std::size_t end = std::min(task->from + task->frames, tone.length);
-    std::vector<std::int16_t> frames((end - task->from) * 2, 100);
-    const bool whole = end == tone.length;
-    mixer.Deliver(*task, frames.data(), end - task->from, whole ? std::optional(tone.length) : std::nullopt,
-                  whole ? std::optional(tone.length) : std::nullopt);
-  }
-}
-
-TEST(MixerLock, NothingIsAllocatedOrFreedUnderTheLockTheAudioCallbackTakes) {
-  MusicMixer mixer({400, 300, 150});
-  std::vector<std::int32_t> out(128);
-  int dones = 0;
-  auto mix = [&](int buffers) {
-    for (int i = 0; i < buffers; ++i) {
-      Render(mixer);
-      mixer.Mix(out.data(), 64);
-      for (auto& call : mixer.TakeDone()) call();
+  std::atomic<bool> sending{true};
+  std::atomic<int> taken{0};
+  std::thread mix([&] {
+    std::vector<SoundOrder> batch;
+    batch.reserve(64);
+    while (sending || taken < 3000) {
+      orders->TakeInto(batch);
+      taken += static_cast<int>(batch.size());
+      batch.clear();  // the orders go here, after the lock
+      std::this_thread::yield();
     }
-  };
-  const auto main = mixer.AddPlayer(MusicRole::Background, [&](int, MusicMixer::PlayNumber) { ++dones; });
-  const auto score = mixer.AddPlayer(MusicRole::Fanfare, [&](int, MusicMixer::PlayNumber) { ++dones; });
-  for (int game = 0; game < 3; ++game) {
-    mixer.Open(main, std::make_shared<const Tone>(Tone{2000}));
-    mixer.Play(main, true);
-    mix(40);  // the whole tune: its head, then the ring, then its end
-    mixer.Prev(main);
-    mixer.Play(main, true);
-    mix(10);
-    mixer.Open(score, std::make_shared<const Tone>(Tone{700}));
-    mixer.Play(score, false);
-    mix(5);
-    mixer.Stop(main);
-    mixer.Close(score);
-    mix(5);
-    mixer.Close(main);
-    mix(5);
+  });
+  const auto midi = std::make_shared<const std::string>("MThd");
+  const auto done = std::make_shared<const DoneCall>([](int, std::uint64_t) {});
+  const auto effect = std::make_shared<const EffectSound>();
+  using Kind = SoundOrder::Kind;
+  for (int round = 0; round < 3000; ++round) {
+    SoundOrder order;
+    order.kind = static_cast<Kind>(round % 7);
+    order.player = 1;
+    order.midi = midi;
+    order.done = done;
+    order.effect = effect;
+    orders->Send(std::move(order));
+    if (round % 500 == 0) {
+      // A burst larger than the queue's room, as when nothing mixes for a while.
+      for (int more = 0; more < 200; ++more) orders->Send(SoundOrder{});
+    }
   }
-  mixer.RemovePlayer(score);
-  mixer.RemovePlayer(mixer.AddPlayer(MusicRole::Background, nullptr));
-  EXPECT_GT(dones, 0);
+  sending = false;
+  mix.join();
+  EXPECT_GE(taken.load(), 3000);
   EXPECT_EQ(takenUnderLock.load(), 0);
   EXPECT_EQ(freedUnderLock.load(), 0);
 }

@@ -1,7 +1,8 @@
-// A music player driven by command strings, on a real mixer: Done follows the Notify rule
-// (once per play, at the last note or when "stop" stops it, never for a play that a later
-// command takes the place of, never without Notify), stop and play resume, prev and play
-// start over, and a tune that cannot be played fails without a word.
+// A music player driven by command strings, on the real engine: Done follows the Notify
+// rule (once per play, at the end of its track or when "stop" stops it, never for a play
+// that a later command takes the place of, never without Notify); stop and play resume,
+// prev and play start over; a tune that is open sounds at once when played; and a tune
+// that cannot be played fails without a word.
 #include <gtest/gtest.h>
 
 #include "sound_test_fixture.h"
@@ -11,33 +12,49 @@ namespace {
 
 using testkit::Frames;
 
+// Notes of a tenth of a second every half second, from 0 s: easy to tell apart.
+std::vector<testkit::Note> Beats(int key, int count) {
+  std::vector<testkit::Note> notes;
+  for (int i = 0; i < count; ++i) notes.push_back({key, 0.5 * i, 0.5 * i + 0.1});
+  return notes;
+}
+
 class MusicPlayerTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    testkit::WriteMidi(folder / "mogpon.MID", {{72, 0.0, 0.3}});
-    testkit::WriteMidi(folder / "long.mid", {{60, 0.0, 0.4}, {62, 0.4, 0.8}, {64, 0.8, 1.2}, {65, 1.2, 1.6}});
+    testkit::WriteMidi(folder / "mogpon.MID", {{72, 0.0, 0.3}}, 0, 0.15);
+    testkit::WriteMidi(folder / "long.mid", Beats(60, 5));
+    testkit::WriteMidi(folder / "other.mid", Beats(67, 5));
+  }
+
+  // The frame a play issued now starts at, and the first note's onset after it.
+  std::size_t Now() const { return recorder.frames(); }
+  std::optional<std::size_t> NextOnset(std::size_t from) {
+    const auto onsets = testkit::Onsets(recorder.Samples(), from);
+    return onsets.empty() ? std::nullopt : std::optional(onsets.front());
   }
 };
 
-TEST_F(MusicPlayerTest, DoneComesWithTheBufferOfTheLastNote) {
+TEST_F(MusicPlayerTest, DoneComesWithinABufferOfTheEndOfTheTrackAndTheLastNoteRingsOut) {
+  // The note ends at 0.3 s; the track at 0.45 s.
   Start();
   auto player = NewPlayer(MusicRole::Background, "Mogpon.mid");
-  // Issued at once: the tune is still being rendered, so the play waits for it.
   player->music->Command("open");
   player->music->Notify = true;
   player->music->Command("play");
   WaitDone(*player, 1);
   EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
+  WaitFrames(Frames(0.5));
 
-  const auto title = Reference("mogpon.MID");
-  const auto start = testkit::FindPcm(recorder.Samples(), *title);
-  ASSERT_TRUE(start) << "the tune was not heard from its beginning";
-  // Done is posted after the buffer that holds the last note: within one buffer of it.
-  const std::size_t lastNote = *start + title->endFrame;
-  EXPECT_GE(player->doneAtFrame[0], lastNote);
-  EXPECT_LE(player->doneAtFrame[0], lastNote + bufferFrames);
-  EXPECT_NEAR(static_cast<double>(title->endFrame), static_cast<double>(Frames(0.3)), 128);
+  const auto recording = recorder.Samples();
+  const auto start = testkit::FirstSound(recording);
+  ASSERT_TRUE(start);
+  const std::size_t end = *start + Frames(0.45);
+  EXPECT_GE(player->doneAtFrame[0] + 128, end);
+  EXPECT_LE(player->doneAtFrame[0], end + bufferFrames + 128);
+  // Nothing cuts the release: it dies away by itself.
+  EXPECT_LE(testkit::LargestStepIntoSilence(recording), 40);
 
   // Nothing more for that play.
   player->music->Command("stop");
@@ -80,7 +97,7 @@ TEST_F(MusicPlayerTest, NoDoneWithoutNotify) {
   player->music->Command("open");
   player->music->Command("play");
   WaitAudible();
-  WaitFrames(Frames(0.6));  // past its last note
+  WaitFrames(Frames(0.6));  // past its end
   player->music->Command("play");
   player->music->Command("stop");
   player->music->Command("close");
@@ -88,59 +105,80 @@ TEST_F(MusicPlayerTest, NoDoneWithoutNotify) {
   EXPECT_TRUE(player->done.empty());
 }
 
-TEST_F(MusicPlayerTest, StopThenPlayResumesAndPrevThenPlayStartsOver) {
+TEST_F(MusicPlayerTest, APlayAtTheEndEndsAtOnceSilently) {
   Start();
-  auto player = NewPlayer(MusicRole::Background, "long.mid");
-  auto pause = [&](double seconds) {
-    player->music->Command("stop");
-    WaitFrames(Frames(seconds));
-  };
-  player->music->Command("open");
-  player->music->Command("play");
-  WaitAudible();
-  WaitFrames(Frames(0.5));
-  pause(0.15);
-  player->music->Command("play");
-  WaitFrames(Frames(0.3));
-  pause(0.15);
-  player->music->Command("prev");
-  player->music->Command("play");
-  WaitFrames(Frames(0.3));
-  pause(0.05);
-
-  const auto tune = Reference("long.mid");
-  const auto recording = recorder.Samples();
-  const auto start = testkit::FindPcm(recording, *tune);
-  ASSERT_TRUE(start);
-  std::size_t heard = 0;  // frames of the tune played before the first stop
-  while (testkit::HoldsPcm(recording, *start + heard, *tune, heard, 1)) ++heard;
-  ASSERT_GT(heard, Frames(0.4));
-
-  // After the silence that follows the stop, the tune goes on from where it stopped.
-  const std::size_t gap = *start + heard + MusicMixer::kFadeFrames;
-  const auto resumed = testkit::FindPcm(recording, *tune, gap, heard, 1024);
-  ASSERT_TRUE(resumed);
-  EXPECT_EQ(testkit::FirstSound(recording, gap), resumed);
-  // And after prev, from its very beginning.
-  const auto restarted = testkit::FindPcm(recording, *tune, *resumed + Frames(0.3));
-  ASSERT_TRUE(restarted);
-  EXPECT_LT(*restarted, *resumed + Frames(0.7));
-}
-
-TEST_F(MusicPlayerTest, ATunePlayedThroughIsRenderedOnce) {
-  // Rendered a little ahead of the mix as it plays: never all of it again for each part.
-  std::vector<testkit::Note> notes;
-  for (int i = 0; i < 48; ++i) notes.push_back({60 + i % 12, i * 0.25, i * 0.25 + 0.2});
-  testkit::WriteMidi(folder / "twelve.mid", notes);
-  Start();
-  auto player = NewPlayer(MusicRole::Background, "twelve.mid");
+  auto player = NewPlayer(MusicRole::Background, "Mogpon.mid");
   player->music->Command("open");
   player->music->Notify = true;
   player->music->Command("play");
   WaitDone(*player, 1);
-  const auto tune = Reference("twelve.mid");
-  EXPECT_TRUE(testkit::FindPcm(recorder.Samples(), *tune, 0, tune->endFrame - 2048));  // heard to its end
-  EXPECT_LE(system->FramesRendered(), tune->frames());
+  WaitFrames(Frames(0.5));
+  const std::size_t again = Now();
+  player->music->Command("play");
+  WaitDone(*player, 2);
+  EXPECT_LE(player->doneAtFrame[1], again + 2 * bufferFrames);
+  EXPECT_EQ(testkit::FirstSound(recorder.Samples(), again), std::nullopt);
+}
+
+TEST_F(MusicPlayerTest, StopThenPlayResumesAndPrevThenPlayStartsOver) {
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "long.mid");
+  MusicPlayer& m = *player->music;
+  m.Command("open");
+  m.Command("play");
+  WaitAudible();
+  const std::size_t start = *testkit::FirstSound(recorder.Samples());
+  WaitFrames(Frames(0.7));
+  const std::size_t heldAt = Now() - start;  // frames of the tune played
+  m.Command("stop");
+  WaitFrames(Frames(0.3));
+  EXPECT_LT(testkit::Level(recorder.Samples(), Now() - Frames(0.1), Frames(0.1)), 1.0) << "silent once stopped";
+
+  // It goes on from where it stopped: its next note comes as much later as it was due.
+  const std::size_t resumed = Now();
+  m.Command("play");
+  WaitFrames(Frames(0.8));
+  const auto next = NextOnset(resumed);
+  ASSERT_TRUE(next);
+  const std::size_t due = resumed + (Frames(1.0) - heldAt);
+  EXPECT_NEAR(static_cast<double>(*next), static_cast<double>(due), 3.0 * static_cast<double>(bufferFrames));
+
+  // And after prev, from its top: its first note at once (past the fade of the cut).
+  const std::size_t restarted = Now();
+  m.Command("prev");
+  m.Command("play");
+  WaitFrames(Frames(0.3));
+  const auto first = NextOnset(restarted);
+  ASSERT_TRUE(first);
+  EXPECT_LE(*first, restarted + 3 * bufferFrames);
+}
+
+TEST_F(MusicPlayerTest, ATuneAlreadyOpenSoundsWithinAFewFramesOfPlay) {
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "Mogpon.mid");
+  player->music->Command("open");
+  WaitFrames(Frames(0.1));
+  const std::size_t played = Now();
+  player->music->Command("play");
+  PullBuffer();
+  const auto heard = testkit::FirstSound(recorder.Samples(), played);
+  ASSERT_TRUE(heard);
+  RecordProperty("frames_to_first_sound", static_cast<int>(*heard - played));
+  EXPECT_LE(*heard, played + 32);
+}
+
+TEST_F(MusicPlayerTest, OpenWhileOpenKeepsTheOpenTune) {
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "long.mid");
+  player->music->Command("open");
+  player->music->FileName = "other.mid";
+  player->music->Command("open");
+  const std::size_t from = Now();
+  player->music->Command("play");
+  WaitFrames(Frames(0.2));
+  const auto recording = recorder.Samples();
+  EXPECT_GT(testkit::ToneAmplitude(recording, from, Frames(0.2), testkit::KeyHertz(60)),
+            4 * testkit::ToneAmplitude(recording, from, Frames(0.2), testkit::KeyHertz(67)));
 }
 
 TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
@@ -172,7 +210,7 @@ TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
     WaitFrames(Frames(0.5));
     player->music->Command("stop");
     player->music->Command("close");
-    const std::size_t end = recorder.frames();
+    const std::size_t end = Now();
     if (*c.soundFont) {
       WaitFrames(Frames(0.2));  // with no soundfont even the barrier's tune cannot play
     } else {

@@ -1,6 +1,6 @@
 // The sound engine at its edges: a sound server that never answers, a thread that cannot
-// start, a worker that throws. Each ends in a silent game that keeps going and closes at
-// once, never in a hang or an abort.
+// start. Each ends in a game that keeps going (silent where it must) and closes at once,
+// never in a hang or an abort.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -9,18 +9,20 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <future>
 #include <new>
 #include <system_error>
 #include <thread>
 
 #include "audio/sound_engine.h"
-#include "audio/tune_renderer.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/sound_names.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -70,49 +72,95 @@ class SilentServer {
   bool bound_ = false;
 };
 
+// Starts threads as std::thread does, and can wait for every one of them to end: a test
+// that leaves a thread stuck in a sound server's set-up waits for it before it ends, so
+// the next test in the process finds SDL free.
+class CountedThreads {
+ public:
+  ThreadStarter Starter() {
+    return [this](std::function<void()> body) {
+      {
+        std::lock_guard lock(mutex_);
+        ++running_;
+      }
+      return std::thread([this, body = std::move(body)] {
+        body();
+        std::lock_guard lock(mutex_);
+        --running_;
+        ended_.notify_all();
+      });
+    };
+  }
+  bool AwaitAllEnded(std::chrono::seconds patience) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, patience, [this] { return running_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int running_ = 0;
+};
+
 // Closing the sound system must not wait for a device still being opened: the program
-// would stay alive, windowless, until the sound server gives up on its own.
-TEST(SoundEngineFaults, ClosingDoesNotWaitForASoundServerThatNeverAnswers) {
+// would stay alive, windowless, until the sound server gives up on its own. Meanwhile the
+// silent clock keeps the tunes' time.
+TEST(SoundEngineFaults, ASoundServerThatNeverAnswersNeitherSilencesTheTunesNorHoldsUpTheEnd) {
   testkit::TempFolder folder;
-  SilentServer server(folder / "pulse" / "native");
-  ASSERT_TRUE(server.bound());
+  CountedThreads threads;
   {
+    SilentServer server(folder / "pulse" / "native");
+    ASSERT_TRUE(server.bound());
     const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
     const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
     testkit::TestUi ui;
+    testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.1}});
     auto options = testkit::EngineOptions({folder.path()});
+    options.startThread = threads.Starter();
     auto system = CreateSoundEngine(ui.Poster(), options);
-    ASSERT_TRUE(system);
     ASSERT_TRUE(server.AwaitClient(20s)) << "the device was never asked for";
+    EXPECT_EQ(system->OutputName(), "clock");
+
+    // The clock plays the tune through, in real time, to its Done.
+    auto main = system->NewMusicPlayer(MusicRole::Background);
+    bool done = false;
+    main->Done = [&](int) { done = true; };
+    main->DeviceType = kSequencer;
+    main->FileName = "mogpon.mid";
+    main->Command("open");
+    main->Notify = true;
+    main->Command("play");
+    EXPECT_TRUE(ui.PumpUntil([&] { return done; }));
+
     auto closed = std::async(std::launch::async, [&system] { system.reset(); });
     ASSERT_EQ(closed.wait_for(20s), std::future_status::ready) << "closing waited for the sound server";
     // It closed while the server still kept the device waiting, not once it gave up.
     EXPECT_TRUE(server.ClientWaits());
-  }
+  }  // the server goes: the opener gives up
+  EXPECT_TRUE(threads.AwaitAllEnded(60s)) << "the device's opener never ended";
 }
 
-// A device that does not open in good time is given up for the silent clock, which keeps
-// the tunes' timing.
-TEST(SoundEngineFaults, ADeviceThatDoesNotOpenInTimeGivesWayToTheClock) {
-  testkit::TempFolder folder;
-  SilentServer server(folder / "pulse" / "native");
-  ASSERT_TRUE(server.bound());
-  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
-  const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
-  const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
+int ThreadsOfThisProcess() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// The clock keeps time while the device opens, on a thread that opens it: once it is open,
+// both are gone, and the sound runs on the device's callback alone.
+TEST(SoundEngineFaults, OnceTheDeviceIsOpenOnlyItsCallbackThreadRemains) {
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   testkit::TestUi ui;
-  auto options = testkit::EngineOptions({folder.path()});
-  options.deviceDeadline = 0ms;
-  auto system = CreateSoundEngine(ui.Poster(), options);
-  ASSERT_TRUE(system);
-  ASSERT_TRUE(server.AwaitClient(20s)) << "the device was never asked for";
-  EXPECT_EQ(system->OutputName(), "clock");
-  EXPECT_TRUE(server.ClientWaits()) << "the clock came only once the server gave up";
+  const int before = ThreadsOfThisProcess();
+  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({}));
+  ASSERT_EQ(system->AwaitDevice(), "dummy");
+  // The opener ends just after handing the device over.
+  EXPECT_TRUE(ui.PumpUntil([&] { return ThreadsOfThisProcess() == before + 1; }))
+      << ThreadsOfThisProcess() - before << " threads more than before";
 }
 
 // Fails to start the nth thread asked for; starts the others.
-SoundEngineOptions::ThreadStarter FailingAt(int failing, std::atomic<int>& started) {
+ThreadStarter FailingAt(int failing, std::atomic<int>& started) {
   return [failing, &started](std::function<void()> body) {
     if (++started == failing) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return std::thread(std::move(body));
@@ -120,58 +168,20 @@ SoundEngineOptions::ThreadStarter FailingAt(int failing, std::atomic<int>& start
 }
 
 TEST(SoundEngineFaults, AThreadThatCannotStartMeansNoSoundNotAnAbort) {
-  // The threads in the order they start: a device's opener first (without it, the clock
-  // keeps time), then the renderer, the effects and, with a device, the dispatcher.
-  const struct {
-    SoundEngineOptions::Output output;
-    int firstNeeded, lastNeeded;
-  } cases[] = {{SoundEngineOptions::Output::Pull, 1, 2}, {SoundEngineOptions::Output::Device, 2, 4}};
-  for (const auto& c : cases) {
-    for (int failing = 1; failing <= c.lastNeeded + 1; ++failing) {
-      SCOPED_TRACE(failing);
-      const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-      testkit::TestUi ui;
-      std::atomic<int> started{0};
-      SoundEngineOptions options;
-      options.output = c.output;
-      options.startThread = FailingAt(failing, started);
-      auto system = CreateSoundEngine(ui.Poster(), options);
-      EXPECT_EQ(system == nullptr, c.firstNeeded <= failing && failing <= c.lastNeeded);
-      // One that did start plays on, silent where a thread is missing.
-      if (system) system->Effects().PlayEffect("no such effect.wav");
-    }
+  // The threads in the order they start: the clock, then the device's opener.
+  for (int failing = 1; failing <= 3; ++failing) {
+    SCOPED_TRACE(failing);
+    const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    testkit::TestUi ui;
+    std::atomic<int> started{0};
+    SoundEngineOptions options;
+    options.startThread = FailingAt(failing, started);
+    auto system = CreateSoundEngine(ui.Poster(), options);
+    ASSERT_TRUE(system);
+    // What did start plays on: the device when its opener started, else the clock if it did.
+    EXPECT_EQ(system->AwaitDevice(), failing == 2 ? "clock" : "dummy");
+    system->Effects().PlayEffect(Effect::Ite);
   }
-}
-
-TEST(SoundEngineFaults, AWorkerThatThrowsLeavesTheGameSilent) {
-  ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
-  testkit::TempFolder folder;
-  testkit::WriteConstantWav(folder / "ite.wav", 1000, testkit::Frames(0.1));
-  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.2}});
-  testkit::TestUi ui;
-  testkit::MixRecorder recorder;
-  auto options = testkit::EngineOptions({folder.path()});
-  options.output = SoundEngineOptions::Output::Pull;
-  options.observeMix = recorder.Observer();
-  options.beforeWork = [] { throw std::bad_alloc(); };
-  auto system = CreateSoundEngine(ui.Poster(), options);
-  ASSERT_TRUE(system);
-  auto main = system->NewMusicPlayer(MusicRole::Background);
-  bool done = false;
-  main->Done = [&](int) { done = true; };
-  main->DeviceType = kSequencer;
-  main->FileName = "mogpon.mid";
-  main->Command("open");
-  main->Notify = true;
-  main->Command("play");
-  system->Effects().PlayEffect("ite.wav");
-  for (int buffer = 0; buffer < 100; ++buffer) {
-    system->Pull(512);
-    ui.RunPending();
-  }
-  EXPECT_FALSE(recorder.audible());
-  EXPECT_FALSE(done) << "a tune that could not be rendered reports nothing";
-  system.reset();
 }
 
 }  // namespace

@@ -1,117 +1,121 @@
-// The windows' command sequences on a real mixer: the start button picks the game tune by
-// the time limit, the main window's Done handler keeps the title tune repeating, and the
-// high-score window's fanfare is the only tune heard while it plays. And the sound system
-// stays out of the program's way: signals still end it, and a window closed after the
-// sound system has gone does not crash it.
+// The windows' music cues on the real engine: the start button picks the game tune by the
+// time limit, the main window's Done handler keeps the title tune repeating, and the
+// high-score window's fanfare is the only tune heard while it plays, the tune it holds
+// going on afterwards with its own instruments. And the sound system stays out of the
+// program's way: signals still end it, and a window closed after the sound system has
+// gone does not crash it.
 #include <gtest/gtest.h>
 
 #include <csignal>
 
+#include "game/game_settings.h"
 #include "sound_test_fixture.h"
 
 namespace mogpon {
 namespace {
 
 using testkit::Frames;
+using testkit::KeyHertz;
+using testkit::ToneAmplitude;
+
+constexpr int kTitleKey = 60;
+constexpr int kGameKey = 67;
+constexpr int kFanfareKey = 76;
+
+// Notes of a tenth of a second every half second, from 0 s.
+std::vector<testkit::Note> Beats(int key, int count) {
+  std::vector<testkit::Note> notes;
+  for (int i = 0; i < count; ++i) notes.push_back({key, 0.5 * i, 0.5 * i + 0.1});
+  return notes;
+}
 
 class SoundSystemTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
     // Named like the game's tunes, spelt with other letter cases on disk.
-    testkit::WriteMidi(folder / "mogpon.MID", {{72, 0.0, 0.3}});
-    testkit::WriteMidi(folder / "江戸.mid", {{60, 0.0, 0.3}, {64, 0.3, 0.6}});
-    testkit::WriteMidi(folder / "ｽｺｱ.MID", {{79, 0.0, 0.25}, {84, 0.25, 0.5}}, 56);
-    testkit::WriteMidi(folder / "long.mid", {{48, 0.0, 0.5}, {50, 0.5, 1.0}, {52, 1.0, 1.5}});
+    testkit::WriteMidi(folder / "mogpon.MID", Beats(kTitleKey, 2), 0, 0.1);   // ends at 0.7 s
+    testkit::WriteMidi(folder / "江戸.mid", Beats(kGameKey, 2), 0, 0.1);
+    testkit::WriteMidi(folder / "ｽｺｱ.MID", {{kFanfareKey, 0.0, 0.15}, {kFanfareKey, 0.4, 0.55}}, 56);
     Start();
   }
 
   // The main window's player as its load leaves it: the title tune open.
   std::unique_ptr<Player> MainWindowPlayer() {
-    auto player = NewPlayer(MusicRole::Background, kTitleTune);
-    player->music->Command("open");
+    auto player = NewPlayer(MusicRole::Background);
+    OpenTitleTune(*player->music);
     return player;
   }
 
   // The high-score window's load and its tune.
   std::unique_ptr<Player> OpenHighScoreWindow() {
     auto player = NewPlayer(MusicRole::Fanfare);
-    MusicPlayer& m = *player->music;
-    Reopen(m, kScoreTune);
-    m.Notify = true;
-    m.Command("prev");
-    m.Command("play");
+    PlayFanfare(*player->music);
     return player;
+  }
+
+  // Which of the test tunes sounds in frames [from, from + count): its key, or 0.
+  int KeyHeard(std::size_t from, std::size_t count = Frames(0.08)) {
+    const auto recording = recorder.Samples();
+    int loudest = 0;
+    double amplitude = 30;  // quieter is nothing
+    for (int key : {kTitleKey, kGameKey, kFanfareKey}) {
+      const double a = ToneAmplitude(recording, from, count, KeyHertz(key));
+      if (a > amplitude) amplitude = a, loudest = key;
+    }
+    return loudest;
+  }
+  std::vector<std::size_t> OnsetsFrom(std::size_t from, double loud = 300) {
+    return testkit::Onsets(recorder.Samples(), from, loud);
   }
 };
 
 TEST_F(SoundSystemTest, StartButtonPlaysTheGameTuneForSixtyOneToOneHundredTwentySeconds) {
-  const auto title = Reference("mogpon.MID");
-  const auto edo = Reference("江戸.mid");
   const struct {
-    int jikan;
-    bool gameTune;
-  } cases[] = {{60, false}, {61, true}, {120, true}, {121, false}};
+    std::int16_t jikan;
+    int key;
+  } cases[] = {{60, kTitleKey}, {61, kGameKey}, {120, kGameKey}, {121, kTitleKey}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jikan);
     auto player = MainWindowPlayer();
+    GameSettings settings;
+    settings.Jikan = c.jikan;
     const std::size_t from = recorder.frames();
-    MusicPlayer& m = *player->music;
-    if (c.jikan > 60 && c.jikan <= 120) {
-      m.Command("close");
-      m.DeviceType = "sequencer";
-      m.FileName = "江戸.MID";
-      m.Command("open");
-    }
-    m.Notify = true;
-    m.Command("prev");
-    m.Command("play");
+    StartGameMusic(*player->music, settings.HasOwnTune());
     WaitDone(*player, 1);
-    m.Command("close");
+    player->music->Command("close");
     WaitFrames(Frames(0.2));
-
-    const auto recording = recorder.Samples();
-    const auto heard = testkit::FirstSound(recording, from);
-    ASSERT_TRUE(heard);
-    const Pcm& expected = c.gameTune ? *edo : *title;
-    const std::size_t leadIn = *testkit::FirstSound(expected.samples);
-    EXPECT_TRUE(testkit::HoldsPcm(recording, *heard - leadIn, expected, 0, expected.endFrame));
+    const auto onsets = OnsetsFrom(from);
+    ASSERT_EQ(onsets.size(), 2u);
+    EXPECT_EQ(KeyHeard(onsets[0]), c.key);
   }
 }
 
 TEST_F(SoundSystemTest, TheTitleTuneRepeatsThroughDone) {
   auto player = MainWindowPlayer();
   RestartTitleOnDone(*player);
-  player->music->Notify = true;
-  player->music->Command("prev");
-  player->music->Command("play");
+  StartGameMusic(*player->music, false);
   WaitDone(*player, 3);
   player->music->Done = nullptr;
   player->music->Command("close");
 
-  // Each round starts within a tenth of a second of the last note of the one before. The
-  // start of a round is found past the fade-out of the release it cuts.
-  const auto title = Reference("mogpon.MID");
-  const auto recording = recorder.Samples();
-  const std::size_t fade = MusicMixer::kFadeFrames;
-  auto first = testkit::FindPcm(recording, *title);
-  ASSERT_TRUE(first);
-  std::size_t round = *first;
-  for (int i = 0; i < 2; ++i) {
-    const auto next = testkit::FindPcm(recording, *title, round + fade + 1, fade);
-    ASSERT_TRUE(next) << "round " << i + 2;
-    EXPECT_GE(*next - fade, round + title->endFrame);
-    EXPECT_LE(*next - fade, round + title->endFrame + Frames(0.1));
-    round = *next - fade;
+  // Each round starts within a few buffers of the end of the one before (0.7 s after its
+  // start): the close cuts what still rings, and the next starts once it has faded.
+  const auto onsets = OnsetsFrom(0);
+  ASSERT_GE(onsets.size(), 6u);
+  for (std::size_t round = 1; round < 3; ++round) {
+    const std::size_t begun = onsets[round * 2];
+    const std::size_t before = onsets[round * 2 - 2];
+    EXPECT_GE(begun, before + Frames(0.7)) << "round " << round + 1;
+    EXPECT_LE(begun, before + Frames(0.7) + 4 * bufferFrames) << "round " << round + 1;
+    EXPECT_EQ(KeyHeard(begun), kTitleKey);
   }
 }
 
 TEST_F(SoundSystemTest, AfterAGameTheFanfareIsHeardAloneThenTheTitleTuneFromItsBeginning) {
   auto main = MainWindowPlayer();
   RestartTitleOnDone(*main);
-  main->music->Notify = true;
-  main->music->Command("prev");
-  main->music->Command("play");
+  StartGameMusic(*main->music, false);
   WaitAudible();
 
   // The end of a game: "stop" (its Done restarts the title tune), then the high-score
@@ -120,58 +124,69 @@ TEST_F(SoundSystemTest, AfterAGameTheFanfareIsHeardAloneThenTheTitleTuneFromItsB
   const std::size_t stoppedAt = recorder.frames();
   auto highScores = OpenHighScoreWindow();
   WaitDone(*highScores, 1);
+  const std::size_t fanfareEnd = highScores->doneAtFrame[0];
   WaitDone(*main, 2);  // the stop, then the title tune's own end
   main->music->Done = nullptr;
   main->music->Command("close");
 
-  const auto title = Reference("mogpon.MID");
-  const auto fanfare = Reference("ｽｺｱ.MID");
-  const auto recording = recorder.Samples();
-  const std::size_t fade = MusicMixer::kFadeFrames;
-  const auto found = testkit::FindPcm(recording, *fanfare, stoppedAt, fade);
-  ASSERT_TRUE(found);
-  const std::size_t fanfareStart = *found - fade;
-  // The whole fanfare, release included, with nothing mixed into it; then the title tune,
-  // which waited, from its first frame.
-  EXPECT_TRUE(testkit::HoldsPcm(recording, fanfareStart + fade, *fanfare, fade, fanfare->frames() - fade));
-  const std::size_t titleStart = fanfareStart + fanfare->frames();
-  EXPECT_TRUE(testkit::HoldsPcm(recording, titleStart, *title, 0, title->endFrame));
+  // The fanfare's two notes with nothing mixed in, its release included; then the title
+  // tune, which waited, from its first note.
+  const auto onsets = OnsetsFrom(stoppedAt);
+  ASSERT_GE(onsets.size(), 4u);
+  EXPECT_EQ(KeyHeard(onsets[0]), kFanfareKey);
+  EXPECT_EQ(KeyHeard(onsets[1]), kFanfareKey);
+  for (std::size_t at = onsets[0]; at + Frames(0.05) < fanfareEnd; at += Frames(0.05))
+    EXPECT_LT(ToneAmplitude(recorder.Samples(), at, Frames(0.05), KeyHertz(kTitleKey)), 30) << "at " << at;
+  EXPECT_GT(onsets[2], fanfareEnd) << "the title tune waited for the fanfare to ring out";
+  EXPECT_EQ(KeyHeard(onsets[2]), kTitleKey);
+  EXPECT_NEAR(static_cast<double>(onsets[3] - onsets[2]), static_cast<double>(Frames(0.5)), 128);
   // The title tune reports its own end, not the fanfare's.
-  EXPECT_GE(main->doneAtFrame[1], titleStart + title->endFrame);
+  EXPECT_GE(main->doneAtFrame[1] + 128, onsets[2] + Frames(0.7));
 }
 
-TEST_F(SoundSystemTest, ATuneHeldByTheFanfareGoesOnWhenTheHighScoreWindowCloses) {
+TEST_F(SoundSystemTest, ATuneHeldByTheFanfareGoesOnWhenTheHighScoreWindowClosesWithItsOwnInstruments) {
+  // A quiet piano, then the fanfare's loud trumpet on the same channel.
+  std::vector<testkit::MidiEvent> events{{0, std::string("\xc0\x00", 2)}, {0, std::string("\xb0\x07\x32", 3)}};
+  for (int i = 0; i < 4; ++i) {
+    events.push_back({testkit::Tick(0.5 * i), "\x90\x3c\x64"});
+    events.push_back({testkit::Tick(0.5 * i + 0.1), std::string("\x80\x3c\x00", 3)});
+  }
+  testkit::WriteMidiEvents(folder / "long.mid", events, testkit::Tick(1.7));
   auto main = NewPlayer(MusicRole::Background, "long.mid");
   main->music->Command("open");
   main->music->Notify = true;
   main->music->Command("play");
   WaitAudible();
-  WaitFrames(Frames(0.2));
+  const std::size_t start = *testkit::FirstSound(recorder.Samples());
+  WaitFrames(Frames(0.7));
+  const std::size_t held = recorder.frames() - start;  // frames of the tune heard
   auto highScores = OpenHighScoreWindow();
   WaitFrames(Frames(0.4));
   const std::size_t closedAt = recorder.frames();
   highScores->music->Command("close");  // the window closes before its tune ends
   WaitDone(*main, 1);
 
-  const auto tune = Reference("long.mid");
-  const auto fanfare = Reference("ｽｺｱ.MID");
+  // Past the close, the tune goes on from where it was held: its third note comes when due.
+  constexpr double kQuietNote = 60;
+  const auto onsets = OnsetsFrom(closedAt, kQuietNote);
+  ASSERT_GE(onsets.size(), 2u);
+  const std::size_t due = closedAt + (Frames(1.0) - held);
+  EXPECT_NEAR(static_cast<double>(onsets[0]), static_cast<double>(due), 3.0 * static_cast<double>(bufferFrames));
+  // As quiet, and the same instrument, as its first note: the fanfare's took nothing.
   const auto recording = recorder.Samples();
-  const auto start = testkit::FindPcm(recording, *tune);
-  ASSERT_TRUE(start);
-  std::size_t held = 0;  // frames of the tune heard before the fanfare took over
-  while (testkit::HoldsPcm(recording, *start + held, *tune, held, 1)) ++held;
-  ASSERT_GT(held, Frames(0.1));
-  ASSERT_LT(held, tune->endFrame);
-  EXPECT_TRUE(testkit::FindPcm(recording, *fanfare, *start + held, MusicMixer::kFadeFrames));
-
-  // After the close the tune goes on from where it was held (past the fanfare's fade-out),
-  // and only its real end raises Done.
-  const std::size_t fade = MusicMixer::kFadeFrames;
-  const auto resumed = testkit::FindPcm(recording, *tune, closedAt, held + fade);
-  ASSERT_TRUE(resumed);
-  EXPECT_TRUE(testkit::HoldsPcm(recording, *resumed, *tune, held + fade, tune->endFrame - held - fade));
-  EXPECT_GE(main->doneAtFrame[0], *resumed - fade + tune->endFrame - held);
+  const std::size_t window = Frames(0.08);
+  const auto first = testkit::Onsets(recording, start, kQuietNote)[0];
+  auto harmonics = [&](std::size_t at) {
+    std::vector<double> h;
+    for (int n = 1; n <= 4; ++n) h.push_back(ToneAmplitude(recording, at, window, n * KeyHertz(60)));
+    return h;
+  };
+  const auto before = harmonics(first), after = harmonics(onsets[0]);
+  for (std::size_t n = 0; n < before.size(); ++n)
+    EXPECT_NEAR(after[n], before[n], 0.25 * before[0] + 5) << "harmonic " << n + 1;
+  // Only its real end raises Done.
   EXPECT_EQ(main->done, std::vector<int>{MusicPlayer::kSuccessful});
+  EXPECT_GE(main->doneAtFrame[0] + 128, onsets[1] + Frames(0.2));  // the track ends 0.2 s after its last note
 }
 
 TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
@@ -187,10 +202,11 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   };
   system.reset();
   const auto before = dispositions();
-  auto options = testkit::EngineOptions({folder.path()});
-  system = CreateSoundEngine(ui.Poster(), options);  // on a device, as in the game
-  EXPECT_FALSE(system->OutputName().empty());            // waits for the device to open
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));  // on a device, as in the game
+  EXPECT_EQ(system->AwaitDevice(), "dummy");
   EXPECT_EQ(dispositions(), before);
+  system.reset();
 }
 
 TEST_F(SoundSystemTest, APlayerThatOutlivesTheSoundSystemDoesNothing) {

@@ -1,9 +1,8 @@
 #pragma once
-// A real sound system fed from a temporary folder. The test pulls the mix itself, a buffer
-// at a time, so what it hears does not depend on the clock or on how busy the machine
-// is: before each buffer the system waits for the effect being loaded and the tune being
-// rendered. Every mixed frame is recorded, and Done is delivered on the test's thread
-// between buffers, as the user-interface thread gets it between events.
+// A real sound engine fed from a temporary folder. The test pulls the mix itself, a buffer
+// at a time, so what it hears does not depend on the clock or on how busy the machine is.
+// Every mixed frame is recorded, and Done is delivered on the test's thread between
+// buffers, as the user-interface thread gets it between events.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/music_mixer.h"
+#include "audio/music_cues.h"
 #include "audio/sound_engine.h"
-#include "audio/tune_renderer.h"
-#include "audio/tune_vocabulary.h"
+#include "audio/sound_names.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -52,22 +50,15 @@ class SoundTest : public ::testing::Test {
     player->music = system->NewMusicPlayer(role);
     player->music->DeviceType = kSequencer;
     player->music->FileName = fileName;
-    player->music->Done = [p = player.get(), this](int code) {
-      p->done.push_back(code);
-      p->doneAtFrame.push_back(recorder.frames());
-    };
+    player->music->Done = [p = player.get(), this](int code) { Record(*p, code); };
     return player;
   }
 
-  // The main window's Done handler: records the Done, then the title tune again, from the top.
+  // The main window's Done handler: records the Done, then the title tune again.
   void RestartTitleOnDone(Player& player) {
     player.music->Done = [this, &player](int code) {
-      player.done.push_back(code);
-      player.doneAtFrame.push_back(recorder.frames());
-      MusicPlayer& m = *player.music;
-      Reopen(m, kTitleTune);
-      m.Notify = true;
-      m.Command("play");
+      Record(player, code);
+      RestartTitleTune(*player.music);
     };
   }
 
@@ -105,18 +96,17 @@ class SoundTest : public ::testing::Test {
     WaitDone(*probe, 1);
   }
 
-  // The tune as the system renders it, to find in the recording.
-  std::shared_ptr<const Pcm> Reference(const std::string& fileOnDisk) {
-    auto pcm = RenderMidiFile(folder / fileOnDisk, FindSoundFont(), testkit::kRate);
-    EXPECT_TRUE(pcm) << fileOnDisk;
-    return pcm;
-  }
-
   testkit::TempFolder folder;
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
   std::size_t bufferFrames = 512;
   std::unique_ptr<SoundEngine> system;
+
+ private:
+  void Record(Player& player, int code) {
+    player.done.push_back(code);
+    player.doneAtFrame.push_back(recorder.frames());
+  }
 };
 
 }  // namespace mogpon

@@ -1,5 +1,6 @@
 // The speed level shown to the player and the timer interval convert as the settings
-// dialog and the high-score entry expect, including the 750 -> 760 drift.
+// dialog and the high-score entry expect, including the 750 -> 760 drift; and which games
+// have a tune of their own.
 #include <gtest/gtest.h>
 
 #include "game/game_settings.h"
@@ -33,6 +34,16 @@ TEST(GameSettings, DefaultsAndAcceptingTheDialogUnchanged) {
   settings.ApplyDialog(settings.Jikan, shownLevel);
   EXPECT_EQ(settings.Jikan, 30);
   EXPECT_EQ(settings.SpeedA, 760);
+}
+
+TEST(GameSettings, GamesOfSixtyOneToOneHundredTwentySecondsHaveTheirOwnTune) {
+  const struct { std::int16_t jikan; bool ownTune; } cases[] = {
+      {10, false}, {60, false}, {61, true}, {90, true}, {120, true}, {121, false}, {180, false}};
+  for (const auto& c : cases) {
+    GameSettings settings;
+    settings.Jikan = c.jikan;
+    EXPECT_EQ(settings.HasOwnTune(), c.ownTune) << c.jikan;
+  }
 }
 
 }  // namespace

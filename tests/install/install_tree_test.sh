@@ -35,6 +35,13 @@ desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 appstreamcli validate --no-net "$metainfo" || fail "metainfo does not validate"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the installed icon"
 grep -qx "Exec=mogpon2" "$desktop" || fail "desktop entry does not start the launcher"
+# What a menu or software centre shows of the game, in its own Japanese and in English.
+for key in Name GenericName Comment Keywords; do
+  grep -q "^$key=" "$desktop" && grep -q "^$key\[en\]=" "$desktop" || fail "desktop entry lacks $key or $key[en]"
+done
+for tag in name summary; do
+  grep -q "<$tag>" "$metainfo" && grep -q "<$tag xml:lang=\"ja\">" "$metainfo" || fail "metainfo lacks <$tag> in English or Japanese"
+done
 
 # Nothing is installed outside the prefix, and no test or benchmark program comes along.
 extra=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)

@@ -3,6 +3,8 @@
 # unrelated folder, with a fresh home and XDG_DATA_HOME unset) its first window appears and
 # User.Dat is made in ~/.local/share/mogpon2 and nowhere else; started directly in a folder,
 # the program keeps User.Dat in that folder. Both read their pictures from the installed tree.
+# With the desktop's language English, the installed program's first window is English: it
+# carries its translations.
 # Usage: installed_game_xvfb.sh <build-dir>   (installs the build into a folder of its own)
 #        installed_game_xvfb.sh --installed   (the game installed on this system, in /usr)
 set -eu
@@ -23,19 +25,20 @@ export LC_ALL=C.UTF-8
 export HOME="$work/home" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
 export PATH="$root/usr/bin:$PATH" WORK="$work" ASSETS="$root/usr/share/mogpon2"
 
-# start <what> <folder> <command>: starts the command in folder, waits up to 15 s for the
-# selection window, ends the game with SIGTERM, and lists the installed files it opened
+# start <what> <folder> <command> [<title> <language>]: starts the command in folder with
+# LANGUAGE=language, waits up to 15 s for the selection window (by its Japanese title
+# unless told another), ends the game with SIGTERM, and lists the installed files it opened
 # in $WORK/<what>.opened.
 "$(dirname "$0")/../with_xvfb.sh" sh -eu -c '
   start() {
-    what=$1
+    what=$1 title=${4:-モグポンの世界へようこそ}
     inotifywait -m -e open --format "%f" "$ASSETS" >"$WORK/$what.opened" 2>"$WORK/$what.watch" &
     watcher=$!
     for _ in $(seq 1 50); do grep -q "Watches established" "$WORK/$what.watch" && break; sleep 0.1; done
-    (cd "$2" && exec "$3") & pid=$!
+    (cd "$2" && exec env LANGUAGE="${5:-}" "$3") & pid=$!
     found=""
     for _ in $(seq 1 150); do
-      if xdotool search --name "モグポンの世界へようこそ" >/dev/null 2>&1; then found=yes; break; fi
+      if xdotool search --name "$title" >/dev/null 2>&1; then found=yes; break; fi
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
@@ -47,6 +50,7 @@ export PATH="$root/usr/bin:$PATH" WORK="$work" ASSETS="$root/usr/share/mogpon2"
   }
   start launcher "$WORK/elsewhere" mogpon2
   start program "$WORK/folder" "$ASSETS/../../libexec/mogpon2/mogpon2"
+  start english "$WORK/folder" "$ASSETS/../../libexec/mogpon2/mogpon2" "^Welcome to Mogpon" en
 '
 
 failures=0
@@ -59,7 +63,7 @@ data=$HOME/.local/share/mogpon2
 found=$(find "$work" -iname user.dat | sort)
 expected=$(printf '%s\n' "$data/User.Dat" "$work/folder/User.Dat" | sort)
 [ "$found" = "$expected" ] || fail "User.Dat files made: $found"
-for what in launcher program; do
+for what in launcher program english; do
   grep -qx banner.bmp "$work/$what.opened" || fail "the $what did not read its banner from $ASSETS"
 done
 [ "$failures" -eq 0 ] || exit 1

@@ -10,6 +10,9 @@ import os
 import re
 import subprocess
 import time
+import xml.etree.ElementTree
+
+TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "translations")
 
 TITLE = "モグポン２"
 SELECTION_TITLE = "モグポンの世界へようこそ"
@@ -25,6 +28,23 @@ TIME_SCALE = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
 
 class TestFailure(Exception):
     pass
+
+
+def texts_in(language):
+    """The program's texts in language, by their Japanese source text: read from the
+    translation the program is built with (translations/mogpon2_<language>.ts), or, for
+    Japanese, the texts themselves. texts_in("en")("細かな設定") is "Game Settings"."""
+    if language == "ja":
+        return lambda source: source
+    tree = xml.etree.ElementTree.parse(os.path.join(TRANSLATIONS, f"mogpon2_{language}.ts"))
+    translated = {message.findtext("source"): message.findtext("translation")
+                  for message in tree.iter("message")}
+    return lambda source: translated[source]
+
+
+def access_key(caption):
+    """The key that the & of a menu caption marks, as xdotool names it: "&Options" gives "o"."""
+    return caption[caption.index("&") + 1].lower()
 
 
 def xdotool(*args, check=True):

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_names.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
@@ -24,9 +25,6 @@ namespace {
 using testing::RecordingSound;
 using testing::WindowFixture;
 
-constexpr const char* kTitleTune = "Mogpon.mid";
-constexpr const char* kGameTune = "江戸.MID";
-constexpr const char* kScoreTune = "ｽｺｱ.MID";
 
 // Runs the event loop for a good many rounds. A Done that set off another Done, and that
 // one another, shows up as more Dones than the test expects.

@@ -1,15 +1,29 @@
 #!/usr/bin/env python3
 """The real program under Xvfb with a window manager, played as a player plays it, through
-real X input: name a slot, choose it, set a 10 s time limit, then two games in a row, each
-started with Esc and ended by time-up, the result box closed with Enter and the high-score
-window closed from the window manager.
+real X input: name a slot, choose it, set a 10 s time limit through the menu's access keys,
+then games in a row, each started with Esc and ended by time-up, the result box closed with
+Enter and the high-score window closed from the window manager.
 
-Checks that every window's title is exactly its caption, that the program is idle between
-the games (a loop on the event loop would show up as CPU time), that both data files hold
-what two games leave, and that the program ends when its main window is closed.
+Checks that every window's title is exactly its caption in the desktop's language, that the
+program is idle between the games (a loop on the event loop would show up as CPU time),
+that both data files hold what the games leave, and that the program ends when its main
+window is closed.
 
-Usage: real_program_xvfb.py PROGRAM
+With --sound, the game plays sounds of the test's own (sound_scene.py) through SDL's disk
+driver, each high-score window is left open until its fanfare has played out, and the
+recording must hold every effect and tune at its moment: the title tune from the start of
+each game, the time-up effect when it ends, the end-of-game effect and the fanfare when
+its result box is closed, the fanfare alone while it plays and the title tune after it;
+never a clipped sample, never a cut that jumps to silence. And the program must end at
+once when its main window is closed.
+
+Usage: real_program_xvfb.py PROGRAM [--games N] [--language en] [--sound]
+  --games N       games to play (2 unless given)
+  --language en   the desktop's language English (LANGUAGE=en), not only the C locale
+  --sound         record the sound and check it
 """
+import argparse
+import math
 import os
 import signal
 import subprocess
@@ -18,14 +32,18 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from program_driver import TestFailure, XServer, click, key, wait_for, wait_gone, xdotool  # noqa: E402
+from program_driver import (TestFailure, XServer, access_key, click, key, texts_in, wait_for,  # noqa: E402
+                            wait_gone, xdotool)
 import program_driver  # noqa: E402
+import sound_scene  # noqa: E402
 
-SELECTION = "モグポンの世界へようこそ"
-NAME_INPUT = "ユーザー名入力"
-MAIN = "モグポン２"
-SETTINGS = "細かな設定"
-HIGH_SCORES = "優秀救出（叩き）者"
+# The desktop's language settings for each language the test speaks: the language list
+# (LANGUAGE) in the C locale's UTF-8 form, which every machine has (LANG=en_US.UTF-8 would
+# need that locale made on the machine, and Qt says so when it is not).
+DESKTOP_LANGUAGES = {
+    "ja": {"LC_ALL": "C.UTF-8", "LANGUAGE": ""},
+    "en": {"LC_ALL": "C.UTF-8", "LANGUAGE": "en"},
+}
 
 IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
 IDLE_SPAN = 2.0
@@ -64,33 +82,117 @@ def check_idle(pid, when):
         raise TestFailure(f"the program is busy {when}: {share:.0%} of one core")
 
 
-def play_one_game(main, pid, number):
+FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfare and its ring
+GAME_SECONDS = 14 * 0.76  # 10 s at the level the settings dialog shows: 14 ticks of 760 ms
+
+
+def play_one_game(main, pid, number, titles, moments, sound):
+    moment = {"start": time.monotonic()}
     key(main, "Escape")  # the start button is the window's cancel button
     time.sleep(1.0)
     click(main, 40, 330)  # a miss on the bare field
-    start = time.monotonic()
-    result = wait_window(MAIN, 20.0, besides=(main,))
-    print(f"game {number} ended by time-up after {time.monotonic() - start + 1:.1f} s")
+    result = wait_window(titles.main, 20.0, besides=(main,))
+    moment["result box"] = time.monotonic()
+    print(f"game {number} ended by time-up after {moment['result box'] - moment['start']:.1f} s")
+    moment["result closed"] = time.monotonic()
     key(result, "Return")
-    high_scores = wait_window(HIGH_SCORES)  # a fresh table takes every game
+    high_scores = wait_window(titles.high_scores)  # a fresh table takes every game
+    if sound:
+        time.sleep(FANFARE_HEARD_OUT)
     key(high_scores, "alt+F4")
-    wait_gone(HIGH_SCORES)
+    wait_gone(titles.high_scores)
+    moments.append(moment)
     time.sleep(0.5)
     check_idle(pid, f"after game {number}")
 
 
+def check_sound(recording_file, moments):
+    """Every effect and tune at its moment. The recording keeps the sound's own clock, which
+    SDL's disk driver runs at its own pace (some 15 % slower than the real one here): spans
+    of the recording are compared with the real world's spans scaled by the pace of the
+    whole session, from the first game's start to the last game's end."""
+    recording = sound_scene.Recording(recording_file)
+    tones = {name: hz for name, hz in sound_scene.EFFECTS.items() if name in ("decopopora.wav", "zunbara.wav")}
+    tones["title"] = sound_scene.key_hertz(sound_scene.TITLE_KEY)
+    tones["fanfare"] = sound_scene.key_hertz(sound_scene.FANFARE_KEY)
+    windows = recording.heard(tones)
+    seconds = sound_scene.WINDOW
+    welcome, time_up, title, fanfare = (sound_scene.runs(windows, name)
+                                        for name in ("decopopora.wav", "zunbara.wav", "title", "fanfare"))
+    games = len(moments)
+    print(f"heard: {len(welcome)} x decopopora, {len(time_up)} x zunbara, {len(title)} title runs, "
+          f"{len(fanfare)} fanfares in {recording.frames / sound_scene.RATE:.1f} s")
+    if (len(welcome), len(time_up), len(fanfare)) != (games + 1, games, games):
+        raise TestFailure(f"expected {games + 1} decopopora, {games} zunbara and {games} fanfares")
+    if not title or title[0][0] > time_up[0][0] or any("title" in w for w in windows[:welcome[0][1]]):
+        raise TestFailure("the title tune did not wait for the first game")
+    pace = (welcome[games][0] - title[0][0]) * seconds / (moments[-1]["result closed"] - moments[0]["start"])
+    print(f"the recording's clock ran at {pace:.2f} of the real one")
+    game = pace * GAME_SECONDS
+    played = (time_up[0][0] - title[0][0]) * seconds
+    if abs(played - game) > 0.75:
+        raise TestFailure(f"game 1: the title tune sounded {played:.2f} s before the time-up, not {game:.2f} s")
+    for n, moment in enumerate(moments):
+        game_over, ended = time_up[n][0], welcome[n + 1][0]
+        if not 0 <= (ended - game_over) * seconds <= 1.0:
+            raise TestFailure(f"game {n + 1}: the end-of-game effect is not at the closing of the result box")
+        between = (game_over - welcome[n][0]) * seconds
+        if n > 0 and not game - 0.75 <= between <= pace * (moment["result box"] - moments[n - 1]["result closed"]) + 0.75:
+            raise TestFailure(f"game {n + 1}: its time-up came {between:.2f} s after the last game's end")
+        begun, over = fanfare[n]
+        if abs(begun - ended) * seconds > 0.25:
+            raise TestFailure(f"game {n + 1}: the fanfare did not start with the end-of-game effect")
+        if any("title" in windows[w] for w in range(begun, over + 1)):
+            raise TestFailure(f"game {n + 1}: the title tune sounded under the fanfare")
+        if not any(over < first <= over + 1.0 / seconds for first, _ in title):
+            raise TestFailure(f"game {n + 1}: the title tune did not come back after the fanfare")
+    peak, step = recording.peak(), recording.largest_step_into_silence()
+    print(f"peak {20 * math.log10(max(peak, 1) / 32768):.1f} dBFS; largest step into silence {step}")
+    if peak > 29204:
+        raise TestFailure("the mix went over -1 dBFS")
+    if step > 327:
+        raise TestFailure("a cut jumped to silence")
+
+
+class Titles:
+    """The windows' titles and the menu's access keys in the language the program speaks."""
+
+    def __init__(self, language):
+        text = texts_in(language)
+        self.selection = text("モグポンの世界へようこそ")
+        self.name_input = text("ユーザー名入力")
+        self.main = text("モグポン２")
+        self.settings = text("細かな設定")
+        self.high_scores = text("優秀救出（叩き）者")
+        self.options_keys = [f"alt+{access_key(text('ｵﾌﾟｼｮﾝ(&O) '))}", access_key(text("動作(&E)"))]
+
+
 def main():
+    arguments = argparse.ArgumentParser()
+    arguments.add_argument("program")
+    arguments.add_argument("--games", type=int, default=2)
+    arguments.add_argument("--language", choices=sorted(DESKTOP_LANGUAGES), default="ja")
+    arguments.add_argument("--sound", action="store_true")
+    options = arguments.parse_args()
     with XServer():
-        return play(os.path.realpath(sys.argv[1]))
+        return play(os.path.realpath(options.program), options.games, options.language, options.sound)
 
 
-def play(program):
+def play(program, games, language, sound):
+    titles = Titles(language)
     folder = tempfile.mkdtemp(prefix="mogpon-real-")
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
+    for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"):
+        env.pop(variable, None)
+    env.update(DESKTOP_LANGUAGES[language])
     # As on a machine without a sound card or a desktop session (CI, root over ssh), where
-    # the game must play silent and say nothing.
+    # the game must play silent and say nothing; or recorded, sound for sound.
     env.pop("SDL_AUDIODRIVER", None)
     env.pop("XDG_RUNTIME_DIR", None)
+    recording = os.path.join(folder, "mix.raw")
+    if sound:
+        sound_scene.write(folder)
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording)
     # openbox runs its --startup command once it manages windows; a window mapped earlier
     # would go unframed.
     ready = os.path.join(folder, "wm-ready")
@@ -100,42 +202,52 @@ def play(program):
     output = tempfile.TemporaryFile()
     game = subprocess.Popen([program], cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT)
     try:
-        selection = wait_window(SELECTION)
+        selection = wait_window(titles.selection)
         check_idle(game.pid, "at the selection window")
         click(selection, 352, 124)  # 作成
-        name_input = wait_window(NAME_INPUT)
+        name_input = wait_window(titles.name_input)
         xdotool("type", "--delay", 50, "Taro")
         key(name_input, "Return")
-        wait_gone(NAME_INPUT)
+        wait_gone(titles.name_input)
         click(selection, 60, 60, repeat=2)  # double-click the first slot
-        main_window = wait_window(MAIN)
-        wait_gone(SELECTION)
+        main_window = wait_window(titles.main)
+        wait_gone(titles.selection)
 
-        key(main_window, "alt+o", "e")  # ｵﾌﾟｼｮﾝ → 動作
-        settings = wait_window(SETTINGS)
+        key(main_window, *titles.options_keys)  # ｵﾌﾟｼｮﾝ → 動作 by their access keys
+        settings = wait_window(titles.settings)
         click(settings, 37, 52, repeat=25)  # the time bar's left arrow: 30 s down to 10 s
         click(settings, 328, 124)  # OK
-        wait_gone(SETTINGS)
+        wait_gone(titles.settings)
 
-        play_one_game(main_window, game.pid, 1)
-        play_one_game(main_window, game.pid, 2)
+        moments = []
+        for number in range(1, games + 1):
+            play_one_game(main_window, game.pid, number, titles, moments, sound)
 
         with open(os.path.join(folder, "User.Dat"), "rb") as users:
             slot = users.read()[:128]
-        if slot[:20] != b"Taro" + b" " * 16 or int.from_bytes(slot[20:22], "little") != 2:
-            raise TestFailure(f"User.Dat slot 1 does not show Taro with two games: {slot[:30]!r}")
+        if slot[:20] != b"Taro" + b" " * 16 or int.from_bytes(slot[20:22], "little") != games:
+            raise TestFailure(f"User.Dat slot 1 does not show Taro with {games} games: {slot[:30]!r}")
         if os.path.getsize(os.path.join(folder, "Hscore.DAT")) != 1280:
             raise TestFailure("Hscore.DAT is not a full table of ten records")
 
+        closed = time.monotonic()
         key(main_window, "alt+F4")
         status = game.wait(timeout=10)
+        ending = time.monotonic() - closed
+        print(f"the program ended {ending:.2f} s after its main window was closed")
         if status != 0:
             raise TestFailure(f"the program ended with status {status}")
+        if sound:
+            if ending > 1.0 * program_driver.TIME_SCALE:
+                raise TestFailure("the program took more than a second to end")
+            check_sound(recording, moments)
         output.seek(0)
         said = output.read().decode(errors="replace")
+        if sound:  # SDL's disk driver says where it writes
+            said = "\n".join(line for line in said.splitlines() if line and not line.startswith("CRITICAL: "))
         if said:
             raise TestFailure(f"the program wrote to the terminal:\n{said}")
-        print("two games played; titles exact; idle between games")
+        print(f"{games} games played; titles exact in {language}; idle between games")
         return 0
     except (TestFailure, subprocess.TimeoutExpired) as failure:
         subprocess.run(["import", "-window", "root", os.path.join(folder, "failure.png")])

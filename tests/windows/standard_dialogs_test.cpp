@@ -1,10 +1,9 @@
-// Qt's own dialogs as the program shows them speak Japanese whatever the system's locale,
-// and an exception escaping a handler ends the program with the error box, not an abort.
+// Qt's own dialogs as the program shows them speak Japanese as the program does (under the
+// C locale the suite runs in, and any language the program has no texts for), and an
+// exception escaping a handler ends the program with the error box, not an abort.
 #include <QColorDialog>
 #include <QInputDialog>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -33,19 +32,11 @@ TEST(StandardDialogs, ColourPickerAndNameBoxSpeakJapanese) {
        {"ユーザー名入力", "OK", "キャンセル"}},
   };
   for (const auto& c : cases) {
-    auto texts = std::make_shared<QStringList>();
-    QTimer::singleShot(0, [texts] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      *texts << dialog->windowTitle();
-      for (const auto* label : dialog->findChildren<QLabel*>()) *texts << label->text();
-      for (const auto* button : dialog->findChildren<QPushButton*>()) *texts << button->text();
-      dialog->reject();
-    });
-    c.open();
-    for (const QString& text : c.expected) EXPECT_TRUE(texts->contains(text)) << c.dialog << ": " << text.toStdString();
+    const QStringList texts = testing::ModalDialogTexts(c.open);
+    ASSERT_FALSE(texts.isEmpty()) << c.dialog;
+    for (const QString& text : c.expected) EXPECT_TRUE(texts.contains(text)) << c.dialog << ": " << text.toStdString();
     for (const char* english : {"Select Color", "Basic colors", "Cancel"})
-      EXPECT_FALSE(texts->contains(english)) << c.dialog << ": " << english;
+      EXPECT_FALSE(texts.contains(english)) << c.dialog << ": " << english;
   }
 }
 

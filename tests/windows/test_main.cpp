@@ -1,5 +1,6 @@
-// Window tests run in the program's own application object (Japanese Qt texts, escaped
-// exceptions caught); the offscreen platform is set by the test runner.
+// Window tests run in the program's own application object (the language chosen from the
+// desktop's, Qt's texts too; escaped exceptions caught); the offscreen platform and the
+// language are set by the test runner.
 #include <gtest/gtest.h>
 
 #include "windows/application.h"

@@ -1,11 +1,13 @@
-// What the windows look like at the scale this run was started with (QT_SCALE_FACTOR; the
-// suite runs at 1, 1.5 and 2): no caption cut off, high-score columns whose texts keep
-// apart inside their designed boxes, the start button's own face, each window's own icon.
+// What the windows look like at the scale and in the language this run was started with
+// (QT_SCALE_FACTOR, LANGUAGE: the suite runs in Japanese at 1, 1.5 and 2, and in English at
+// 1 and 2): no caption or title cut off, high-score columns whose texts keep apart inside
+// their designed boxes, the start button's own face, each window's own icon.
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -20,12 +22,14 @@
 #include <limits>
 
 #include "game/calendar.h"
+#include "game/game_result.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
 #include "windows/services.h"
+#include "windows/texts.h"
 #include "windows/toolkit.h"
 #include "window_test_support.h"
 
@@ -63,6 +67,10 @@ struct AllWindows {
   }
   void ChooseAndOpenTheOthers(WindowFixture& fixture) {
     main = &fixture.ChoosePlayer(1, QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ"));
+    // The countdown's widest text: the first tick of the longest game.
+    main->Settings.Jikan = 180;
+    main->Command1_Click();
+    fixture.timer().Fire();
     main->mnuOptionEnabled_Click();
     settings = fixture.program().SettingsWindow();
     settings->ba->setValue(180);
@@ -76,14 +84,28 @@ struct AllWindows {
   Form3* scores = nullptr;
 };
 
-// Every caption in window that is wider than the room its control leaves for it.
+// Every caption in window that is wider than the room its control leaves for it inside the
+// window (a label that sizes itself to a long text may reach past the window's edge); every
+// item of its menu bar that does not fit the bar; and its title, when a title bar as wide
+// as the window would cut it.
 std::vector<std::string> CutCaptions(const QWidget* window) {
   std::vector<std::string> cut;
+  const std::string where = " in " + window->windowTitle().toStdString();
   for (const QWidget* control : window->findChildren<QWidget*>()) {
     const QString caption = CaptionOf(control);
-    if (!caption.isEmpty() && TextWidth(control, caption) > CaptionRoom(control))
-      cut.push_back(caption.toStdString() + " in " + window->windowTitle().toStdString());
+    if (caption.isEmpty() || control->window() != window) continue;  // not the dialogs the window owns
+    // The room the control leaves, less what the window's edges hide of the control.
+    const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+    const int hidden = inWindow.width() - inWindow.intersected(window->rect()).width();
+    const double width = TextWidth(control, caption);
+    const double room = CaptionRoom(control) - hidden;
+    if (width > room)
+      cut.push_back(caption.toStdString() + where + " (" + std::to_string(width) + " in " + std::to_string(room) + ")");
   }
+  for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+    for (QAction* menu : bar->actions())
+      if (!bar->rect().contains(bar->actionGeometry(menu))) cut.push_back(menu->text().toStdString() + where);
+  if (TitleBarWidth(window->windowTitle()) > window->frameGeometry().width()) cut.push_back("the title" + where);
   return cut;
 }
 
@@ -93,6 +115,7 @@ TEST(WindowLook, NoCaptionIsCutOff) {
   EXPECT_EQ(CutCaptions(all.selection), std::vector<std::string>{});
   all.ChooseAndOpenTheOthers(fixture);
   EXPECT_EQ(all.settings->Label1->text(), "180");
+  EXPECT_TRUE(all.main->Label3->text().contains("180")) << all.main->Label3->text().toStdString();
   for (const QWidget* window : {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings),
                                 static_cast<QWidget*>(all.scores)})
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
@@ -103,12 +126,18 @@ TEST(WindowLook, NoCaptionIsCutOff) {
 // buttons as openbox's default theme draws them (106 pixels besides the title).
 TEST(WindowLook, MessageBoxesAreWideEnoughForTheirTitle) {
   QtDialogs dialogs;
-  const QString title = QString::fromUtf8(kProgramTitle);
+  const QString title = ProgramTitle();
   QFont bold = QApplication::font();
   bold.setBold(true);
   const double titleWidth = QFontMetricsF(bold).horizontalAdvance(title);
-  for (const QString& text : {QStringLiteral("75"), QStringLiteral("25%"), QStringLiteral("0"),
-                              QStringLiteral("30点，シュート率75％，総合22.5")}) {
+  UserRecord slot;
+  slot.Average = 75;
+  slot.Hits = 12;
+  slot.Shots = 48;
+  PlayerStats stats;
+  const GameResult result = ScoreGame(30, 4, stats);
+  for (const QString& text : {AverageScoreMessage(slot), *ShotRateMessage(slot), AverageScoreMessage(UserRecord{}),
+                              ResultText(result)}) {
     int width = 0;
     QTimer::singleShot(0, [&width] {
       QWidget* box = QApplication::activeModalWidget();
@@ -123,7 +152,11 @@ TEST(WindowLook, MessageBoxesAreWideEnoughForTheirTitle) {
 
 // Each note the name box gives fits the room kept for it below the text, line by line.
 TEST(WindowLook, NameBoxNotesFitTheirRoom) {
-  NameBox box(nullptr, QStringLiteral("ユーザー名を入れてください｡"), QStringLiteral("ユーザー名入力"));
+  // The box as the selection window opens it.
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.program().Start());
+  fixture.program().SelectionWindow()->Command1_Click();
+  NameBox box(nullptr, fixture.dialogs.lastPrompt, fixture.dialogs.lastTitle);
   box.show();
   QLabel& status = *box.Status();
   // The room left, a refused character, a replacement in a box then full, a refused paste.

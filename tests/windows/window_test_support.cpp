@@ -1,12 +1,16 @@
 #include "window_test_support.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
 #include <random>
 
-#include "audio/tune_vocabulary.h"
+#include "audio/sound_names.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
 #include "windows/toolkit.h"
@@ -83,6 +87,20 @@ QString ScriptedDialogs::InputName(QWidget*, const QString& prompt, const QStrin
     if (validator.validate(next, position) == QValidator::Acceptable) typed = next;
   }
   return typed;
+}
+
+QStringList ModalDialogTexts(const std::function<void()>& open) {
+  QStringList texts;
+  QTimer::singleShot(0, [&texts] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    texts << dialog->windowTitle();
+    for (const auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    for (const auto* button : dialog->findChildren<QPushButton*>()) texts << button->text();
+    dialog->reject();
+  });
+  open();
+  return texts;
 }
 
 RecordingSound::Player* RecordingSound::Find(const std::string& name) const {

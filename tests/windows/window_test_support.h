@@ -62,7 +62,7 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     players.push_back(player.get());
     return player;
   }
-  void PlayEffect(const std::string& fileName) override { log.push_back("effect " + fileName); }
+  void PlayEffect(Effect effect) override { log.push_back("effect " + std::string(EffectFile(effect))); }
 
   Player* Find(const std::string& name) const;
   void Clear() { log.clear(); }
@@ -95,6 +95,10 @@ class ScriptedDialogs : public Dialogs {
   QString lastTitle;
   QString lastPrompt;
 };
+
+// The title, labels and buttons of the modal dialog that open() shows, which is then
+// cancelled.
+QStringList ModalDialogTexts(const std::function<void()>& open);
 
 class ScriptedRandom : public RandomSource {
  public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/effect_sound.h"
-#include "audio/effect_voices.h"
+#include "audio/effect_voice.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {
@@ -48,15 +48,14 @@ class MonoEffect : public ::testing::Test {
   // What the voices mix over `frames`, with a second effect cutting the first at cutAt.
   static std::vector<std::int32_t> Mix(std::shared_ptr<const EffectSound> sound, std::size_t frames,
                                        std::size_t cutAt) {
-    EffectVoices voices;
-    voices.Start(sound);
+    EffectVoice voice;
+    voice.Start(sound);
     std::vector<std::int32_t> out(frames * 2, 0);
     constexpr std::size_t kBuffer = 100;  // fades and ends fall inside buffers
     for (std::size_t at = 0; at < frames; at += kBuffer) {
-      if (at == cutAt) voices.Start(std::make_shared<EffectSound>(EffectSound{{7, 7}, 2}));
-      voices.MixInto(out.data() + at * 2, std::min(kBuffer, frames - at));
+      if (at == cutAt) voice.Start(std::make_shared<EffectSound>(EffectSound{{7, 7}, 2}));
+      voice.MixInto(out.data() + at * 2, std::min(kBuffer, frames - at));
     }
-    voices.Collect();
     return out;
   }
 

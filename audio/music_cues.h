@@ -1,0 +1,28 @@
+#pragma once
+// What the windows ask of their music players at each moment of the game, in one place:
+// the windows call these, and so do the tests that play the windows' music on the real
+// sound engine.
+//
+// The main window's player carries the title tune and repeats it: its Done handler calls
+// RestartTitleTune, so every end of a play (a tune that plays out, or the "stop" at the end
+// of a game) brings the title tune back from its top. The high-score window's player plays
+// its fanfare once.
+
+#include "audio/music_player.h"
+
+namespace mogpon {
+
+// The main window's load: the title tune open, stopped at its top, not yet playing.
+void OpenTitleTune(MusicPlayer& main);
+
+// The start button: the game's own tune instead of the open one when the game has one
+// (GameSettings::HasOwnTune), then from its top, with Done armed.
+void StartGameMusic(MusicPlayer& main, bool ownTune);
+
+// The main window's Done handler: the title tune again from its top, with Done armed.
+void RestartTitleTune(MusicPlayer& main);
+
+// The high-score window's load: its own tune from the top, once.
+void PlayFanfare(MusicPlayer& score);
+
+}  // namespace mogpon

@@ -1,0 +1,219 @@
+#include "audio/music_mix.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/fade.h"
+#include "audio/mix_format.h"
+
+namespace mogpon {
+
+namespace {
+
+constexpr std::size_t kMostTunes = 8;                  // open at once; two windows open one each
+constexpr float kFullScale = 32768.0f;
+constexpr float kQuiet = 32.0f / kFullScale;           // a sample this small is silence
+constexpr std::size_t kQuietToEnd = kSampleRate / 4;   // a release this long silent is over
+constexpr std::size_t kLongestRing = 3 * kSampleRate;  // a note held for ever is cut here
+
+}  // namespace
+
+struct MusicMix::Player {
+  std::unique_ptr<Tune> tune;
+  std::uint64_t owner = 0;  // the player whose tune it is; 0 once it closed
+  MusicRole role = MusicRole::Background;
+  std::shared_ptr<const DoneCall> done;
+  std::uint64_t play = 0;  // the player's number for the play in effect
+  CompletionRule completion;
+  std::uint64_t began = 0;  // when its last play began, among all plays
+  bool playing = false;     // a play is in effect
+  bool saved = false;       // channels holds its instruments where it stopped
+  TuneSynth::Channels channels;
+
+  bool Beats(const Player& other) const {
+    if (role != other.role) return role == MusicRole::Fanfare;
+    return began > other.began;
+  }
+};
+
+MusicMix::MusicMix(TuneSynth* synth) : synth_(synth) {
+  players_.reserve(kMostTunes);
+  completions_.reserve(16);
+}
+
+MusicMix::~MusicMix() = default;
+
+MusicMix::Player* MusicMix::Owned(std::uint64_t player) {
+  for (auto& p : players_)
+    if (player && p->owner == player) return p.get();
+  return nullptr;
+}
+
+void MusicMix::Apply(const SoundOrder& order) {
+  using Kind = SoundOrder::Kind;
+  if (order.kind == Kind::Open) return Open(order);
+  if (order.kind == Kind::Hush) {
+    for (auto& p : players_) {
+      p->completion.Supersede();
+      p->playing = false;
+    }
+    return Cut();
+  }
+  Player* p = Owned(order.player);
+  if (!p) return;
+  switch (order.kind) {
+    case Kind::Close:
+      Close(*p);
+      break;
+    case Kind::Prev:
+      p->completion.Supersede();
+      p->playing = false;
+      if (p == sounding_) Cut();
+      p->tune->Rewind();
+      p->saved = false;  // from its top it sets its own instruments
+      break;
+    case Kind::Stop:
+      if (const auto code = p->completion.Stopped()) Raise(*p, *code);
+      p->playing = false;
+      if (p == sounding_) Cut();
+      break;
+    case Kind::Play:
+      p->play = order.play;
+      p->completion.Play(order.notify);
+      p->playing = true;
+      p->began = ++plays_;
+      break;
+    default:
+      break;
+  }
+}
+
+// "open" while a tune is open keeps it; a tune that cannot be opened leaves the player
+// closed.
+void MusicMix::Open(const SoundOrder& order) {
+  if (!synth_ || !order.midi || Owned(order.player) || players_.size() >= kMostTunes) return;
+  auto tune = Tune::Open(*synth_, *order.midi);
+  if (!tune) return;
+  auto p = std::make_unique<Player>();
+  p->tune = std::move(tune);
+  p->owner = order.player;
+  p->role = order.role;
+  p->done = order.done;
+  players_.push_back(std::move(p));
+}
+
+void MusicMix::Close(Player& player) {
+  player.completion.Supersede();
+  player.playing = false;
+  player.owner = 0;
+  player.done.reset();
+  if (&player == sounding_) return Cut();  // it goes once it has faded out
+  std::erase_if(players_, [&](const auto& p) { return p.get() == &player; });
+}
+
+void MusicMix::Raise(const Player& player, int notifyCode) {
+  completions_.push_back({player.done, notifyCode, player.play});
+}
+
+// The winner plays, once what it cut has faded out; everyone else is held.
+void MusicMix::ChooseWhoIsHeard() {
+  Player* winner = nullptr;
+  for (auto& p : players_) {
+    const bool wants = p->playing || (p.get() == sounding_ && ringing_);
+    if (p->owner && wants && (!winner || p->Beats(*winner))) winner = p.get();
+  }
+  if (sounding_ && sounding_ != winner && (running_ || ringing_)) Cut();
+  if (!winner || !winner->playing || running_ || fadeLength_ > 0) return;
+  if (sounding_ == winner) {
+    // Played again while its last notes ring: its instruments are still on the synth.
+    winner->tune->Play();
+    running_ = true;
+    ringing_ = false;
+  } else if (!sounding_) {
+    StartSounding(*winner);
+  }
+}
+
+void MusicMix::StartSounding(Player& player) {
+  if (player.saved) synth_->Restore(player.channels);
+  player.tune->Play();
+  synth_->Prime();
+  sounding_ = &player;
+  running_ = heard_ = true;
+  quiet_ = 0;
+}
+
+// The tune that sounds stops where it is, its instruments kept, and what sounds fades out.
+void MusicMix::Cut() {
+  if (!sounding_) return;
+  if (running_) {
+    sounding_->tune->Stop();
+    synth_->Save(sounding_->channels);
+    sounding_->saved = true;
+    running_ = false;
+  }
+  ringing_ = false;
+  if (!heard_) return FinishCut();
+  if (fadeLength_ == 0) {
+    fadeLength_ = kFadeFrames;
+    faded_ = 0;
+  }
+}
+
+// Faded out: the synth is cleared for the next tune, and a closed one goes.
+void MusicMix::FinishCut() {
+  synth_->Reset();
+  sounding_ = nullptr;
+  running_ = ringing_ = heard_ = false;
+  fadeLength_ = faded_ = 0;
+  std::erase_if(players_, [](const auto& p) { return !p->owner; });
+}
+
+void MusicMix::Mix(std::int32_t* out, std::size_t frames) {
+  if (!synth_) return;
+  ChooseWhoIsHeard();
+  if (!heard_) return;
+  synth_->Render(frames);
+  Add(out, frames);
+  Settle(frames);
+}
+
+void MusicMix::Add(std::int32_t* out, std::size_t frames) {
+  const float* left = synth_->Left();
+  const float* right = synth_->Right();
+  float peak = 0.0f;
+  for (std::size_t f = 0; f < frames; ++f) {
+    float gain = kFullScale;
+    if (fadeLength_ > 0) gain *= faded_ < fadeLength_ ? FadeGain(fadeLength_, faded_++) : 0.0f;
+    out[f * 2] += static_cast<std::int32_t>(std::lrint(left[f] * gain));
+    out[f * 2 + 1] += static_cast<std::int32_t>(std::lrint(right[f] * gain));
+    peak = std::max({peak, std::abs(left[f]), std::abs(right[f])});
+  }
+  quiet_ = peak < kQuiet ? quiet_ + frames : 0;
+  if (fadeLength_ > 0 && faded_ >= fadeLength_) FinishCut();
+}
+
+// What the buffer told of the tune that sounds: its end, a file FluidSynth gave up on, or
+// a release that is over.
+void MusicMix::Settle(std::size_t frames) {
+  if (running_ && sounding_->tune->Ended()) {
+    running_ = sounding_->playing = false;
+    ringing_ = true;
+    rung_ = 0;
+    synth_->ReleaseNotes();
+    if (const auto code = sounding_->completion.ReachedEnd()) Raise(*sounding_, *code);
+  } else if (running_ && sounding_->tune->Failed()) {
+    sounding_->playing = false;
+    sounding_->completion.Supersede();  // a play that never sounded reports nothing
+    Cut();
+  }
+  if (!ringing_) return;
+  rung_ += frames;
+  if (quiet_ >= kQuietToEnd || rung_ >= kLongestRing) Cut();
+}
+
+bool MusicMix::Idle() const {
+  return !heard_ && std::none_of(players_.begin(), players_.end(), [](const auto& p) { return p->playing; });
+}
+
+}  // namespace mogpon

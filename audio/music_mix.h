@@ -1,0 +1,79 @@
+#pragma once
+// The music players as the mix sees them: each player's open tune on the one synth, who
+// is heard, a fade at every cut, and when a play ends. Only the thread that mixes uses it.
+//
+// Who is heard: of the tunes with a play in effect, or whose last notes still ring after
+// their play reached its end, a Fanfare player's beats every Background player's, and
+// among equals the one started last wins. Every other tune is held where it is, silent:
+// it plays on from there, with its instruments, once it is the winner again, so a tune
+// started while a fanfare sounds starts from its top when the fanfare is over. A tune that
+// stops being heard (held, stopped, rewound or closed) fades out over a few milliseconds
+// rather than stopping dead; the next one starts once it has.
+//
+// When each play reports is CompletionRule's to say; the completions wait in Completions()
+// for the caller to deliver once the buffer has gone out.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/completion_rule.h"
+#include "audio/sound_order.h"
+#include "audio/tune.h"
+#include "audio/tune_synth.h"
+
+namespace mogpon {
+
+class MusicMix {
+ public:
+  // With no synth (no soundfont) no tune opens, and the players are silent.
+  explicit MusicMix(TuneSynth* synth);
+  ~MusicMix();
+
+  // An order of a music player's (not an effect).
+  void Apply(const SoundOrder& order);
+  // Adds the next frames of music to out (interleaved stereo, 16-bit full scale).
+  void Mix(std::int32_t* out, std::size_t frames);
+  // Nothing sounds, nor will until an order.
+  bool Idle() const;
+
+  struct Completion {
+    std::shared_ptr<const DoneCall> done;
+    int notifyCode = 0;
+    std::uint64_t play = 0;
+  };
+  // The completions raised since they were last taken; the caller clears it.
+  std::vector<Completion>& Completions() { return completions_; }
+
+ private:
+  struct Player;
+
+  Player* Owned(std::uint64_t player);
+  void Open(const SoundOrder& order);
+  void Close(Player& player);
+  void Raise(const Player& player, int notifyCode);
+  void ChooseWhoIsHeard();
+  void StartSounding(Player& player);
+  void Cut();
+  void FinishCut();
+  void Add(std::int32_t* out, std::size_t frames);
+  void Settle(std::size_t frames);
+
+  TuneSynth* synth_;
+  std::vector<std::unique_ptr<Player>> players_;  // the open tunes, and a closed one fading out
+  std::vector<Completion> completions_;
+  std::uint64_t plays_ = 0;  // plays begun, to tell the last one
+
+  // The tune the synth's sound belongs to, if any.
+  Player* sounding_ = nullptr;
+  bool running_ = false;  // it advances
+  bool ringing_ = false;  // its play reached the end; its last notes still sound
+  bool heard_ = false;    // the synth is mixed in
+  std::size_t fadeLength_ = 0;  // a fade-out is under way when not 0
+  std::size_t faded_ = 0;       // frames of it mixed
+  std::size_t quiet_ = 0;       // frames in a row the synth has been silent
+  std::size_t rung_ = 0;        // frames rung since the end
+};
+
+}  // namespace mogpon

@@ -1,0 +1,103 @@
+#include "audio/tune.h"
+
+#include <cstdint>
+
+namespace mogpon {
+
+namespace {
+
+constexpr int kAllSoundOff = 120;
+
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+bool IsMidiFile(std::string_view bytes) { return bytes.size() >= 14 && bytes.starts_with("MThd"); }
+
+// The "data" chunk of a RIFF MIDI file ("RIFF" size "RMID", then chunks of id and size).
+std::string_view RiffMidiData(std::string_view bytes) {
+  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "RMID") return {};
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::size_t size = LittleEndian32(bytes, at + 4);
+    const std::size_t begin = at + 8;
+    if (size > bytes.size() - begin) return {};
+    if (bytes.substr(at, 4) == "data") return bytes.substr(begin, size);
+    at = begin + size + (size & 1);  // chunks are padded to an even size
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view MidiFileIn(std::string_view bytes) {
+  if (IsMidiFile(bytes)) return bytes;
+  const std::string_view wrapped = RiffMidiData(bytes);
+  return IsMidiFile(wrapped) ? wrapped : std::string_view{};
+}
+
+Tune::Tune(fluid_synth_t* synth) : synth_(synth) {}
+
+std::unique_ptr<Tune> Tune::Open(TuneSynth& synth, std::string_view bytes) {
+  const std::string_view midi = MidiFileIn(bytes);
+  if (midi.empty()) return nullptr;
+  auto tune = std::unique_ptr<Tune>(new Tune(synth.synth()));
+  tune->player_ = new_fluid_player(synth.synth());
+  if (!tune->player_ ||
+      fluid_player_set_playback_callback(tune->player_, &Tune::SendToSynth, tune.get()) != FLUID_OK ||
+      fluid_player_set_tick_callback(tune->player_, &Tune::SeeTick, tune.get()) != FLUID_OK ||
+      fluid_player_add_mem(tune->player_, midi.data(), midi.size()) != FLUID_OK)
+    return nullptr;
+  return tune;
+}
+
+Tune::~Tune() {
+  if (player_) delete_fluid_player(player_);
+}
+
+void Tune::Play() {
+  ended_ = atEnd_;  // FluidSynth's player reports nothing more from the tick it stopped at
+  if (atEnd_ || playing_) return;
+  playing_ = true;
+  fluid_player_play(player_);
+}
+
+void Tune::Stop() {
+  if (!playing_) return;
+  playing_ = false;
+  fluid_player_stop(player_);
+}
+
+void Tune::Rewind() {
+  fluid_player_stop(player_);
+  fluid_player_seek(player_, 0);
+  playing_ = false;
+  ended_ = atEnd_ = false;
+}
+
+bool Tune::Failed() const { return playing_ && !ended_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE; }
+
+// Every event of the file passes here on its way to the synth. Only channel messages go
+// on: a system reset or exclusive message would reset the synth under the mix.
+int Tune::SendToSynth(void* data, fluid_midi_event_t* event) {
+  const auto& tune = *static_cast<const Tune*>(data);
+  const int type = fluid_midi_event_get_type(event);
+  if (type < 0x80 || type >= 0xF0) return FLUID_OK;
+  // The player's own cut on a stop or a rewind, which a held tune's player would also send
+  // under the tune that sounds: the mix fades out and resets instead.
+  if (type == 0xB0 && fluid_midi_event_get_control(event) == kAllSoundOff) return FLUID_OK;
+  return fluid_synth_handle_midi_event(tune.synth_, event);
+}
+
+// At the end of its track the tune stops where it is: FluidSynth's player would otherwise
+// play on until every voice of the synth is silent, and then some.
+int Tune::SeeTick(void* data, int tick) {
+  auto& tune = *static_cast<Tune*>(data);
+  if (!tune.playing_ || tick < fluid_player_get_total_ticks(tune.player_)) return FLUID_OK;
+  tune.ended_ = tune.atEnd_ = true;
+  tune.Stop();
+  return FLUID_OK;
+}
+
+}  // namespace mogpon

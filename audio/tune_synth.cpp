@@ -1,0 +1,167 @@
+#include "audio/tune_synth.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+#include <tuple>
+
+namespace mogpon {
+
+namespace {
+
+constexpr double kGain = 0.4;    // twice FluidSynth's: TimGM6mb is quiet, and a dense chord still fits
+constexpr int kPolyphony = 128;  // voices sounding at once; each costs memory whether it sounds or not
+constexpr std::size_t kBlockFrames = 64;  // FluidSynth's own
+constexpr int kMostBlocksToSilence = 8;
+
+// Controllers put back by number, except bank select (with the program), data entry (it
+// would change whichever parameter is selected) and the parameter selects, put back last.
+bool RestoredInOrder(int number) {
+  return number < 120 && number != 0 && number != 32 && number != 6 && number != 38 && (number < 96 || number > 101);
+}
+
+// FluidSynth writes its complaints to stderr; the game reports nothing about its sound.
+void SilenceFluidSynth() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+  });
+}
+
+// FluidSynth can load only the samples of the instruments the tunes select, but before
+// 2.4.4 it then plays stray data past the end of samples not padded with silence, as
+// TimGM6mb's are not: a click on every drum hit. Older versions load every sample.
+bool DynamicSampleLoadingIsClean() {
+  int major = 0, minor = 0, micro = 0;
+  fluid_version(&major, &minor, &micro);
+  return std::tuple(major, minor, micro) >= std::tuple(2, 4, 4);
+}
+
+// FluidSynth reads a soundfont's samples in an OpenMP parallel region, and OpenMP then
+// keeps a pool of idle threads, one for each other core, for the rest of the run. A
+// SoundFont 2 file is read as one block, which one thread reads as fast: the region runs
+// on the calling thread alone. (Asked of OpenMP's library only if FluidSynth uses it.)
+void ReadSoundFontsOnThisThreadAlone() {
+  using SetThreads = void (*)(int);
+  if (const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
+// A SoundFont 2 or 3 file: "RIFF", its size, "sfbk". FluidSynth would hand anything else
+// to libinstpatch, which complains on the terminal about what it cannot read.
+bool IsSoundFont(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[12] = {};
+  return in.read(header, sizeof header) && std::string_view(header, 4) == "RIFF" &&
+         std::string_view(header + 8, 4) == "sfbk";
+}
+
+fluid_settings_t* NewSettings(int sampleRate) {
+  fluid_settings_t* settings = new_fluid_settings();
+  if (!settings) return nullptr;
+  const bool set = fluid_settings_setnum(settings, "synth.sample-rate", sampleRate) == FLUID_OK &&
+                   fluid_settings_setnum(settings, "synth.gain", kGain) == FLUID_OK &&
+                   fluid_settings_setint(settings, "synth.polyphony", kPolyphony) == FLUID_OK &&
+                   fluid_settings_setint(settings, "synth.midi-channels", TuneSynth::kChannels) == FLUID_OK &&
+                   // A player starting a tune would otherwise reset the synth: the mix does it.
+                   fluid_settings_setint(settings, "player.reset-synth", 0) == FLUID_OK &&
+                   (!DynamicSampleLoadingIsClean() ||
+                    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1) == FLUID_OK);
+  if (set) return settings;
+  delete_fluid_settings(settings);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundFont, int sampleRate,
+                                             std::size_t maxFrames) {
+  SilenceFluidSynth();
+  if (!IsSoundFont(soundFont)) return nullptr;
+  fluid_settings_t* settings = NewSettings(sampleRate);
+  if (!settings) return nullptr;
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  if (!synth) {
+    delete_fluid_settings(settings);
+    return nullptr;
+  }
+  auto made = std::unique_ptr<TuneSynth>(new TuneSynth(settings, synth, maxFrames));
+  ReadSoundFontsOnThisThreadAlone();
+  if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
+  return made;
+}
+
+TuneSynth::TuneSynth(fluid_settings_t* settings, fluid_synth_t* synth, std::size_t maxFrames)
+    : settings_(settings), synth_(synth), left_(maxFrames), right_(maxFrames) {}
+
+TuneSynth::~TuneSynth() {
+  delete_fluid_synth(synth_);
+  delete_fluid_settings(settings_);
+}
+
+void TuneSynth::Reset() {
+  // FluidSynth's reset alone leaves a sounding voice to die away, and its reverb still
+  // sounds for a block or two after it: cut first and let a block pass for the voices to
+  // finish, then reset and let blocks pass until the synth is silent, all unheard.
+  fluid_synth_all_sounds_off(synth_, -1);
+  Render(kBlockFrames);
+  fluid_synth_system_reset(synth_);
+  for (int block = 0; block < kMostBlocksToSilence; ++block) {
+    Render(kBlockFrames);
+    const auto loud = [](float sample) { return sample != 0.0f; };
+    if (std::none_of(left_.begin(), left_.begin() + kBlockFrames, loud) &&
+        std::none_of(right_.begin(), right_.begin() + kBlockFrames, loud))
+      break;
+  }
+}
+
+void TuneSynth::Prime() { Render(kBlockFrames); }
+
+void TuneSynth::ReleaseNotes() {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    fluid_synth_cc(synth_, channel, 64, 0);  // sustain
+    fluid_synth_cc(synth_, channel, 66, 0);  // sostenuto
+    fluid_synth_all_notes_off(synth_, channel);
+  }
+}
+
+void TuneSynth::Save(Channels& into) const {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    auto& saved = into.channels[static_cast<std::size_t>(channel)];
+    saved.hasProgram = fluid_synth_get_program(synth_, channel, &saved.soundFont, &saved.bank, &saved.program) == FLUID_OK;
+    fluid_synth_get_pitch_bend(synth_, channel, &saved.pitchBend);
+    fluid_synth_get_pitch_wheel_sens(synth_, channel, &saved.bendRange);
+    for (int number = 0; number < 128; ++number) {
+      int value = 0;
+      fluid_synth_get_cc(synth_, channel, number, &value);
+      saved.controllers[static_cast<std::size_t>(number)] = static_cast<std::uint8_t>(value);
+    }
+  }
+}
+
+void TuneSynth::Restore(const Channels& saved) {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    const auto& from = saved.channels[static_cast<std::size_t>(channel)];
+    for (int number = 0; number < 128; ++number)
+      if (RestoredInOrder(number)) fluid_synth_cc(synth_, channel, number, from.controllers[static_cast<std::size_t>(number)]);
+    fluid_synth_pitch_wheel_sens(synth_, channel, from.bendRange);
+    fluid_synth_pitch_bend(synth_, channel, from.pitchBend);
+    if (from.hasProgram) fluid_synth_program_select(synth_, channel, from.soundFont, from.bank, from.program);
+    for (int number : {0, 32, 98, 99, 100, 101})
+      fluid_synth_cc(synth_, channel, number, from.controllers[static_cast<std::size_t>(number)]);
+  }
+}
+
+void TuneSynth::Render(std::size_t frames) {
+  frames = std::min(frames, left_.size());
+  std::fill_n(left_.begin(), frames, 0.0f);
+  std::fill_n(right_.begin(), frames, 0.0f);
+  float* dry[] = {left_.data(), right_.data()};
+  // Reverb, then chorus: added to the same two buffers.
+  float* effects[] = {left_.data(), right_.data(), left_.data(), right_.data()};
+  fluid_synth_process(synth_, static_cast<int>(frames), 4, effects, 2, dry);
+}
+
+}  // namespace mogpon

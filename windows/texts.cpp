@@ -1,0 +1,44 @@
+#include "texts.h"
+
+#include <QCoreApplication>
+
+#include "game/number_text.h"
+
+namespace mogpon {
+
+namespace {
+
+QString Number(std::int64_t value) { return QString::fromStdString(IntegerText(value)); }
+QString Number(float value) { return QString::fromStdString(SingleText(value)); }
+
+}  // namespace
+
+QString ProgramTitle() { return QCoreApplication::translate("mogpon::Texts", "モグポン２"); }
+
+QString CountdownText(const TickResult& tick) {
+  const int seconds = static_cast<int>(tick.secondsLeft);
+  return QCoreApplication::translate("mogpon::Texts", "世界崩壊まであと%n秒", "the countdown", seconds);
+}
+
+QString ResultText(const GameResult& result) {
+  if (!result.rate)
+    return QCoreApplication::translate("mogpon::Texts", "%1点，シュート率％，総合%2",
+                                       "the result of a game without a shot: points, overall score")
+        .arg(Number(std::int64_t{result.points}), Number(result.overall));
+  return QCoreApplication::translate("mogpon::Texts", "%1点，シュート率%2％，総合%3",
+                                     "the result of a game: points, shot rate in percent, overall score")
+      .arg(Number(std::int64_t{result.points}), Number(*result.rate), Number(result.overall));
+}
+
+QString AverageScoreMessage(const UserRecord& slot) {
+  return QCoreApplication::translate("mogpon::Texts", "%1", "the player's average score")
+      .arg(Number(std::int64_t{slot.Average}));
+}
+
+std::optional<QString> ShotRateMessage(const UserRecord& slot) {
+  const auto rate = ShotRate(slot);
+  if (!rate) return std::nullopt;
+  return QCoreApplication::translate("mogpon::Texts", "%1%", "the player's shot rate in percent").arg(Number(*rate));
+}
+
+}  // namespace mogpon

@@ -1,0 +1,31 @@
+#pragma once
+// The texts the windows build from the rules' numbers, and the program's title, in the
+// language the program speaks (see language.h). Each is one whole sentence with its
+// numbers as arguments, so a translation can order and word it as its language does. In
+// Japanese they are the rules' own texts, character for character.
+
+#include <QString>
+
+#include <optional>
+
+#include "game/game_play.h"
+#include "game/game_result.h"
+#include "game/records.h"
+
+namespace mogpon {
+
+// "モグポン２": the main window's caption and the title of every message box.
+QString ProgramTitle();
+
+// What the countdown shows at a tick: "世界崩壊まであと30秒".
+QString CountdownText(const TickResult& tick);
+
+// The result message of a finished game: "150点，シュート率75％，総合112.5".
+QString ResultText(const GameResult& result);
+
+// What the user menu's two commands show of a saved slot: its average score ("75"), and its
+// shot rate ("25%", nothing without shots).
+QString AverageScoreMessage(const UserRecord& slot);
+std::optional<QString> ShotRateMessage(const UserRecord& slot);
+
+}  // namespace mogpon

@@ -16,7 +16,7 @@ Usage: real_program_bench.py BUILD_DIR [--pairs N] [--out FILE]
 2. One long session of the game, driven with real X input through xdotool: the settings
    set to 180 s at speed level 30; the high-score window opened and its tune left to end,
    then the idle CPU with no tune sounding; one 180 s game played to time-up with the
-   game's tick trace on (MOGPON_TICK_TRACE) and its memory sampled every second; then 30
+   bench build of the game (mogpon2-traced, its ticks traced into MOGPON_TICK_TRACE) and its memory sampled every second; then 30
    short games (start, Ctrl+S) and 60 high-score windows, with the memory after each.
 3. The sound figures from bench/audio_bench (SDL's dummy driver, as in the game runs).
 
@@ -201,6 +201,8 @@ class Bench:
     def __init__(self, build):
         self.build = os.path.realpath(build)
         self.game = os.path.join(self.build, "windows", "mogpon2")
+        # The same program with its timer ticks traced (bench/tick_trace.cpp), for the long session.
+        self.traced_game = os.path.join(self.build, "windows", "mogpon2-traced")
         self.bare = os.path.join(self.build, "bench", "bare_window")
         self.text = os.path.join(self.build, "bench", "text_window")
         self.first_map = os.path.join(self.build, "bench", "first_map")
@@ -322,7 +324,7 @@ class Bench:
         folder = self.fresh_folder("session")
         trace = os.path.join(folder, "ticks.txt")
         env = dict(self.env, MOGPON_TICK_TRACE=trace)
-        program = Launched(self.first_map, [self.game], folder, env)
+        program = Launched(self.first_map, [self.traced_game], folder, env)
         figures = {}
         try:
             selection = wait_window(SELECTION)

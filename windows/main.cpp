@@ -13,8 +13,9 @@
 #include "audio/sound_font_choice.h"
 #include "data/file_lookup.h"
 #include "windows/application.h"
+#include "process/heap_trimmer.h"
 #include "windows/program.h"
-#include "windows/resident_memory.h"
+#include "windows/program_timers.h"
 #include "windows/services.h"
 #include "windows/toolkit.h"
 
@@ -54,7 +55,6 @@ class AtFirstStir final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mogpon::SetUpAllocator();
   // A file-size limit then shows up as a write error the player is told about, not a kill.
   std::signal(SIGXFSZ, SIG_IGN);
   // Reading the desktop's font configuration is a quarter of the work before the first
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
-  mogpon::IdleMemoryReleaser idleMemory;
+  mogpon::HeapTrimmer heapTrimmer;
 
   // Where files come from is decided here, once: the pictures, effects and tunes come from
   // the same folders, and the soundfont is chosen before the sound stack is loaded.
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   mogpon::ClockSeededRandom random;
   mogpon::SystemClock clock;
   mogpon::GameProgram program(
-      {sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", folders});
+      {sound, dialogs, random, clock, mogpon::ProgramTimers(), ".", folders});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   // Before the first text is laid out: fontconfig reads its configuration only once when
   // no other thread is still reading it.

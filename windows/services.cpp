@@ -12,7 +12,6 @@
 #include <chrono>
 
 #include "windows/name_box.h"
-#include "windows/tick_trace.h"
 #include "windows/toolkit.h"
 
 namespace mogpon {
@@ -70,9 +69,7 @@ class QtTickTimer : public TickTimer {
   QtTickTimer() {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (!onTick) return;
-      if (TickTrace* trace = TickTrace::FromEnvironment()) trace->Run(onTick);
-      else onTick();
+      if (onTick) onTick();
     });
   }
   void SetInterval(int milliseconds) override { timer_.setInterval(milliseconds); }

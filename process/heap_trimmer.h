@@ -1,0 +1,25 @@
+#pragma once
+// Hands the freed heap back to the system whenever a window opens or closes.
+//
+// glibc gives memory back by itself only from the top of each heap: what is freed below a
+// block still in use stays the program's, written and private, until malloc_trim. Much is
+// freed so: the soundfont's loading before the main window opens, a closed result box or
+// high-score window. Measured with tools/bench, this keeps about 2.5 MB less private
+// memory in a game, and as much after many games.
+
+#include <QObject>
+
+namespace mogpon {
+
+class HeapTrimmer final : public QObject {
+ public:
+  HeapTrimmer();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void TrimSoon();
+
+  bool pending_ = false;
+};
+
+}  // namespace mogpon

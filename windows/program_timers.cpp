@@ -1,0 +1,7 @@
+#include "windows/program_timers.h"
+
+namespace mogpon {
+
+TimerFactory ProgramTimers() { return NewQtTickTimer; }
+
+}  // namespace mogpon

@@ -3,16 +3,18 @@
 Xvfb with openbox as window manager (both programs alike). Run by tools/bench, which
 builds everything first; run it under xvfb-run.
 
-Usage: real_program_bench.py BUILD_DIR [--pairs N] [--out FILE]
+Usage: real_program_bench.py BUILD_DIR [--pairs N] [--peers] [--out FILE]
 
 1. Start-up pairs: the game and the bare window (bench/bare_window) one after the other,
    the order alternating from pair to pair. Each is started by bench/first_map, which
    times exec → first window mapped from the X server's MapNotify and reads the program's
-   CPU time (all threads) at that moment. Then: resident memory 2 s after the start, idle
-   CPU over 3 s; for the game also the idle main window after a slot is double-clicked.
+   CPU time (all threads) at that moment. Then: memory 2 s after the start (private dirty,
+   PSS and RSS), idle CPU over 3 s; for the game also the idle main window after a slot is
+   double-clicked, and the memory and the number of threads 5 s into a game.
    Then as many pairs of the game and bench/text_window, the bare window with the game's
    Japanese prompt in the game's face: the first-window figures only, to tell what text
-   alone costs (the bare window draws none).
+   alone costs (the bare window draws none). With --peers, GNOME Mines and KMines as many
+   times each, their first window measured as the game's.
 2. One long session of the game, driven with real X input through xdotool: the settings
    set to 180 s at speed level 30; the high-score window opened and its tune left to end,
    then the idle CPU with no tune sounding; one 180 s game played to time-up with the
@@ -43,9 +45,12 @@ MAIN = "モグポン２"
 SETTINGS = "細かな設定"
 HIGH_SCORES = "優秀救出（叩き）者"
 BARE = "bare window"
+# The peers tools/bench --peers installs: GNOME's and KDE's Minesweeper.
+PEERS = (("GNOME Mines (GTK 3)", ["gnome-mines"]), ("KMines (KDE Frameworks, Qt)", ["kmines"]))
 TEXT = "text window"
 
 STARTUP_SETTLE = 2.0   # s after the start: memory read, idle span begins after
+IN_GAME = 5.0          # s into a game: its memory and threads read
 IDLE_SPAN = 3.0        # s of idle CPU measured each time
 LONG_GAME_SECONDS = 180
 LONG_GAME_LEVEL = 30
@@ -102,6 +107,21 @@ class Launched:
                 if line.startswith(field + ":"):
                     return int(line.split()[1]) / 1024.0
         raise Failed(f"no {field} for the program")
+
+    def memory(self):
+        """The program's memory now, in MB: private dirty (written pages no other process
+        shares, which the system can only swap, never drop), PSS (every page the program maps
+        shared out among the processes that map it) and RSS, from /proc/PID/smaps_rollup."""
+        fields = {}
+        with open(f"/proc/{self.pid}/smaps_rollup") as rollup:
+            for line in rollup:
+                parts = line.split()
+                if len(parts) == 3 and parts[2] == "kB":
+                    fields[parts[0].rstrip(":")] = int(parts[1]) / 1024.0
+        return {"private_dirty": fields["Private_Dirty"], "pss": fields["Pss"], "rss": fields["Rss"]}
+
+    def threads(self):
+        return len(os.listdir(f"/proc/{self.pid}/task"))
 
     def idle_share(self, span=IDLE_SPAN):
         """CPU of all threads over span seconds, as a share of one core."""
@@ -218,6 +238,7 @@ class Bench:
         self.games, self.bares = [], []  # by startup_pairs
         self.text_games, self.texts = [], []  # by text_pairs
         self.short_games = SHORT_GAMES
+        self.peers = {}  # by peer_runs: name → figures of each run
 
     def fresh_folder(self, name):
         folder = os.path.join(self.work, name)
@@ -231,12 +252,16 @@ class Bench:
             figures = {"map_ms": program.map_ms, "map_cpu_ms": program.map_cpu_ms}
             selection = wait_window(SELECTION)
             program.sleep_until(STARTUP_SETTLE)
-            figures["rss_mb"] = program.status_mb("VmRSS")
+            figures.update(program.memory())
             figures["idle_selection"] = program.idle_share()
             click(selection, 60, 60, repeat=2)  # double-click the first slot
-            wait_window(MAIN)
+            main = wait_window(MAIN)
             time.sleep(STARTUP_SETTLE)  # the start-up effect ends
             figures["idle_main"] = program.idle_share()
+            key(main, "Escape")  # a game of the usual 30 s
+            time.sleep(IN_GAME)
+            figures["game"] = program.memory()
+            figures["game_threads"] = program.threads()
             return figures
         finally:
             program.stop()
@@ -247,7 +272,7 @@ class Bench:
             figures = {"map_ms": program.map_ms, "map_cpu_ms": program.map_cpu_ms}
             wait_window(BARE)
             program.sleep_until(STARTUP_SETTLE)
-            figures["rss_mb"] = program.status_mb("VmRSS")
+            figures.update(program.memory())
             figures["idle"] = program.idle_share()
             return figures
         finally:
@@ -286,6 +311,31 @@ class Bench:
         self.text_games, self.texts = self.alternating_pairs(
             pairs, lambda number: self.first_window([self.game], SELECTION, f"text-game-{number}"),
             lambda number: self.first_window([self.text], TEXT, f"text-{number}"), "Text-window pair")
+
+    # Peers: other small desktop games, their first window measured as the game's is.
+    def peer_runs(self, runs):
+        for name, argv in PEERS:
+            if not shutil.which(argv[0]):
+                self.notes.append(f"{name} not measured: {argv[0]} is not installed (tools/bench --peers).")
+                continue
+            self.peers[name] = []
+            for number in range(runs):
+                try:
+                    self.peers[name].append(self.peer_startup(argv, f"{argv[0]}-{number}"))
+                except Failed as failure:
+                    self.notes.append(f"{name} run {number + 1} left out: {failure}.")
+            print(f"{name}: {len(self.peers[name])} runs", file=sys.stderr)
+
+    def peer_startup(self, argv, folder):
+        folder = self.fresh_folder(folder)
+        env = dict(self.env, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+                   XDG_CACHE_HOME=os.path.join(folder, "cache"), XDG_DATA_HOME=os.path.join(folder, "data"))
+        program = Launched(self.first_map, [shutil.which(argv[0]), *argv[1:]], folder, env)
+        try:
+            program.sleep_until(STARTUP_SETTLE)
+            return {"map_ms": program.map_ms, **program.memory()}
+        finally:
+            program.stop()
 
     # 2. The long session.
     def set_long_game(self, main):
@@ -349,21 +399,21 @@ class Bench:
             program.reset_peak_memory()  # the peak of the game, not of the windows before it
             key(main, "Escape")
             started = time.monotonic()
-            rss = []
+            samples = []
             while time.monotonic() - started < LONG_GAME_SECONDS + 30:
                 time.sleep(1.0)
-                rss.append(program.status_mb("VmRSS"))
+                samples.append(program.memory())
                 if len(windows_named(MAIN)) > 1:  # the result box
                     break
             figures["game_seconds"] = time.monotonic() - started
-            figures["rss_game"] = rss
+            figures["game_memory"] = samples
             high_score_windows = self.end_game(main, timeout=10.0)
             with open(trace) as lines:
                 figures["ticks"] = [tuple(int(x) for x in line.split()) for line in lines]
             figures["hwm_after_long_game"] = program.status_mb("VmHWM")
 
             # Short games and high-score windows; the memory after each game.
-            after_games = [program.status_mb("VmRSS")]
+            after_games = [program.memory()]
             for _ in range(self.short_games):
                 key(main, "Escape")
                 time.sleep(0.3)
@@ -372,14 +422,13 @@ class Bench:
                 if high_score_windows < HIGH_SCORE_WINDOWS:
                     self.close_high_scores(self.open_high_scores(main))
                     high_score_windows += 1
-                after_games.append(program.status_mb("VmRSS"))
+                after_games.append(program.memory())
             while high_score_windows < HIGH_SCORE_WINDOWS:
                 self.close_high_scores(self.open_high_scores(main))
                 high_score_windows += 1
             time.sleep(1.0)
             figures["after_games"] = after_games
-            figures["after_all"] = program.status_mb("VmRSS")
-            figures["hwm"] = program.status_mb("VmHWM")
+            figures["after_all"] = program.memory()
             figures["high_score_windows"] = high_score_windows
             with open(os.path.join(folder, "User.Dat"), "rb") as users:
                 figures["games_recorded"] = int.from_bytes(users.read()[20:22], "little")
@@ -434,6 +483,88 @@ def pair_ratio(games, bares, field_game, field_bare=None):
     return f"{median(ratios):.2f}×" if ratios else "–"
 
 
+def memory_text(figures):
+    """private dirty / PSS / RSS, each the median of the runs' figures."""
+    return " / ".join(mb(median([f[field] for f in figures])) for field in ("private_dirty", "pss", "rss"))
+
+
+def memory_rows(row, games, bares):
+    for field, what in (("private_dirty", "private dirty memory"), ("pss", "PSS"), ("rss", "resident memory (RSS)")):
+        row(f"{what} 2 s after start (selection window)", spread([g[field] for g in games], mb),
+            spread([b[field] for b in bares], mb), pair_ratio(games, bares, field))
+    in_game = [g["game"] for g in games]
+    row(f"in a game, {IN_GAME:.0f} s in: private dirty / PSS / RSS", memory_text(in_game), memory_text(bares))
+    threads = [g["game_threads"] for g in games]
+    row(f"threads in a game, {IN_GAME:.0f} s in (/proc/PID/task, Qt's included)",
+        f"{median(threads):.0f} ({min(threads)}–{max(threads)})")
+
+
+def session_rows(row, session, bares):
+    samples = session["game_memory"]
+    bare_dirty = median([b["private_dirty"] for b in bares]) if bares else None
+    dirty = [m["private_dirty"] for m in samples]
+    row(f"private dirty memory during the {LONG_GAME_SECONDS} s game, median / peak of its seconds",
+        f"{mb(median(dirty))} / {mb(max(dirty))}", mb(bare_dirty),
+        f"+{median(dirty) - bare_dirty:.1f} / +{max(dirty) - bare_dirty:.1f} MB" if bare_dirty else "")
+    rss = [m["rss"] for m in samples]
+    row(f"resident memory (RSS) during the {LONG_GAME_SECONDS} s game, median / peak (VmHWM)",
+        f"{mb(median(rss))} / {mb(session['hwm_after_long_game'])}")
+
+
+def growth_row(row, session):
+    after = session["after_games"]
+    marks = sorted({0, *[i for i in (10, 20, 30) if i < len(after)], len(after) - 1})
+    end = session["after_all"]
+    row(f"private dirty (RSS) after the {LONG_GAME_SECONDS} s game, then after "
+        f"{', '.join(str(i) for i in marks[1:])} more games; {session['high_score_windows']} high-score "
+        "windows in all",
+        " → ".join(f"{mb(after[i]['private_dirty'])} ({mb(after[i]['rss'])})" for i in marks)
+        + f"; {mb(end['private_dirty'])} ({mb(end['rss'])}) at the end")
+
+
+def tick_rows(row, session):
+    starts = [t[0] for t in session["ticks"]]
+    periods = [(b - a) / 1e6 for a, b in zip(starts, starts[1:])]
+    handlers = [t[1] / 1e6 for t in session["ticks"][:-1]]  # the last one ends the game
+    row(f"main-thread CPU per timer tick, p50 / p99 ({LONG_GAME_SECONDS} s game, level "
+        f"{LONG_GAME_LEVEL}, {len(session['ticks'])} ticks)",
+        f"{ms(percentile(periods, 0.5))} / {ms(percentile(periods, 0.99))}")
+    row("… of which in the tick handler, p50 / p99",
+        f"{ms(percentile(handlers, 0.5))} / {ms(percentile(handlers, 0.99))}")
+
+
+def audio_rows(row, audio):
+    for arg, when in (("0", "while another effect plays"), ("1", "after the device rested")):
+        effect = audio.get(f"BM_EffectStartLatency/{arg}")
+        if effect:
+            row(f"effect: call → buffer holding its first sample, {when}",
+                f"{effect['frames_mixed_first_mean']:.0f} frames mixed first on average, "
+                f"{effect['frames_mixed_first_worst']:.0f} at worst "
+                f"(buffer {effect['buffer_frames']:.0f} frames; 0 = the next buffer)")
+    for arg, when in (("1", "once the tune is open"), ("0", "opened with the play")):
+        first = audio.get(f"BM_PlayToFirstSound/{arg}")
+        if first:
+            row(f'"play" → first sound of a tune, {when}',
+                f"{first['frames_mixed_first_mean']:.0f} frames mixed first on average, "
+                f"{first['frames_mixed_first_worst']:.0f} at worst; {first['ms_mean']:.1f} ms")
+    done = audio.get("BM_DoneAfterLastNote")
+    if done:
+        row("completion (Done) after a tune's last note, mean / worst",
+            f"{done['mean_ms']:.1f} / {done['worst_ms']:.1f} ms")
+
+
+def peers_table(bench, games, bares):
+    """The game's first window beside the bare window and the peers', measured alike."""
+    lines = ["| 2 s after start | exec → first window mapped | private dirty | PSS | RSS |",
+             "|---|---|---|---|---|"]
+    for name, runs in (("モグポン２ (selection window)", games), ("bare Qt window", bares), *bench.peers.items()):
+        if runs:
+            lines.append(f"| {name} | {spread([r['map_ms'] for r in runs], ms)} | "
+                         + " | ".join(spread([r[f] for r in runs], mb) for f in ("private_dirty", "pss", "rss"))
+                         + " |")
+    return lines
+
+
 def table(bench, games, bares, session, audio, load_before, load_after):
     lines = ["| figure | game | bare Qt window | game / bare |", "|---|---|---|---|"]
 
@@ -445,8 +576,6 @@ def table(bench, games, bares, session, audio, load_before, load_after):
             spread([b["map_ms"] for b in bares], ms), pair_ratio(games, bares, "map_ms"))
         row("CPU time to the first window (all threads)", spread([g["map_cpu_ms"] for g in games], ms),
             spread([b["map_cpu_ms"] for b in bares], ms), pair_ratio(games, bares, "map_cpu_ms"))
-        row("resident memory 2 s after start (selection window)", spread([g["rss_mb"] for g in games], mb),
-            spread([b["rss_mb"] for b in bares], mb), pair_ratio(games, bares, "rss_mb"))
     else:
         row("start-up figures", "not measured (see below)")
     if bench.text_games:
@@ -457,64 +586,39 @@ def table(bench, games, bares, session, audio, load_before, load_after):
         row("… beside the same: CPU time to the first window (all threads)",
             spread([g["map_cpu_ms"] for g in games_], ms), spread([t["map_cpu_ms"] for t in texts], ms),
             pair_ratio(games_, texts, "map_cpu_ms"))
-    bare_rss = median([b["rss_mb"] for b in bares]) if bares else None
-    bare_idle = median([b["idle"] for b in bares]) if bares else None
+    if games:
+        memory_rows(row, games, bares)
     if session:
-        game_rss = session["rss_game"]
-        peak = session["hwm_after_long_game"]
-        row("resident memory during a game, median / peak (VmHWM)",
-            f"{mb(median(game_rss))} / {mb(peak)}", mb(bare_rss),
-            f"{median(game_rss) / bare_rss:.2f}× / {peak / bare_rss:.2f}× "
-            f"(+{median(game_rss) - bare_rss:.1f} / +{peak - bare_rss:.1f} MB)" if bare_rss else "")
+        session_rows(row, session, bares)
     if games:
         row("idle CPU at the selection window", spread([g["idle_selection"] for g in games], share),
             spread([b["idle"] for b in bares], share))
         row("idle CPU at the idle main window", spread([g["idle_main"] for g in games], share),
             spread([b["idle"] for b in bares], share))
     if session:
-        row("idle CPU after the tunes end", share(session["idle_after_tunes"]), share(bare_idle))
-        starts = [t[0] for t in session["ticks"]]
-        periods = [(b - a) / 1e6 for a, b in zip(starts, starts[1:])]
-        handlers = [t[1] / 1e6 for t in session["ticks"][:-1]]  # the last one ends the game
-        ticks = f"{len(session['ticks'])} ticks"
-        row(f"main-thread CPU per timer tick, p50 / p99 ({LONG_GAME_SECONDS} s game, level "
-            f"{LONG_GAME_LEVEL}, {ticks})",
-            f"{ms(percentile(periods, 0.5))} / {ms(percentile(periods, 0.99))}")
-        row("… of which in the tick handler, p50 / p99",
-            f"{ms(percentile(handlers, 0.5))} / {ms(percentile(handlers, 0.99))}")
+        row("idle CPU after the tunes end", share(session["idle_after_tunes"]),
+            share(median([b["idle"] for b in bares])) if bares else "")
+        tick_rows(row, session)
     if audio:
-        for arg, when in (("0", "while another effect plays"), ("1", "after the device rested")):
-            effect = audio.get(f"BM_EffectStartLatency/{arg}")
-            if effect:
-                row(f"effect: call → buffer holding its first sample, {when}",
-                    f"{effect['frames_mixed_first_mean']:.0f} frames mixed first on average, "
-                    f"{effect['frames_mixed_first_worst']:.0f} at worst "
-                    f"(buffer {effect['buffer_frames']:.0f} frames; 0 = the next buffer)")
-        for arg, when in (("1", "once the tune is open"), ("0", "opened with the play")):
-            first = audio.get(f"BM_PlayToFirstSound/{arg}")
-            if first:
-                row(f'"play" → first sound of a tune, {when}',
-                    f"{first['frames_mixed_first_mean']:.0f} frames mixed first on average, "
-                    f"{first['frames_mixed_first_worst']:.0f} at worst; {first['ms_mean']:.1f} ms")
-        done = audio.get("BM_DoneAfterLastNote")
-        if done:
-            row("completion (Done) after a tune's last note, mean / worst",
-                f"{done['mean_ms']:.1f} / {done['worst_ms']:.1f} ms")
+        audio_rows(row, audio)
     if session:
-        after = session["after_games"]
-        marks = sorted({0, *[i for i in (10, 20, 30) if i < len(after)], len(after) - 1})
-        row(f"resident memory after the 180 s game, then after {', '.join(str(i) for i in marks[1:])} more "
-            f"games; {session['high_score_windows']} high-score windows in all",
-            " → ".join(mb(after[i]) for i in marks) + f"; {mb(session['after_all'])} at the end, "
-            f"peak {mb(session['hwm'])}")
+        growth_row(row, session)
+    if bench.peers:
+        lines.append("")
+        lines.extend(peers_table(bench, games, bares))
     lines.append("")
     lines.append(f"Machine: {platform_text()}; load average {load_before} before, {load_after} after; "
                  f"{datetime.datetime.now().astimezone().strftime('%Y-%m-%d %H:%M %Z')}.")
     lines.append(f"{len(games)} A/B pairs under Xvfb with openbox, the order alternating; "
                  "medians with (min–max); game / bare is the median of the pairs' ratios.")
+    lines.append("Memory from /proc/PID/smaps_rollup. Private dirty: the pages the program wrote and shares "
+                 "with no one, which the system can only swap out, never drop. PSS shares every page out "
+                 "among the processes that map it, so it depends on what else is running (here Xvfb, "
+                 "openbox and whatever else the machine runs); RSS counts shared and cached file pages "
+                 "whole.")
     if session:
-        lines.append(f"Long session: {session['game_seconds']:.0f} s from the start to the result box; "
-                     f"{session['games_recorded']} games in the player's record "
+        lines.append(f"Long session (the bench build, mogpon2-traced): {session['game_seconds']:.0f} s from "
+                     f"the start to the result box; {session['games_recorded']} games in the player's record "
                      f"(1 + {len(session['after_games']) - 1} played); "
                      f"the high-score tune is {session['tune_seconds']:.1f} s long.")
     lines.extend(bench.notes)
@@ -582,6 +686,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--short-games", type=int, default=SHORT_GAMES)
     parser.add_argument("--no-audio", action="store_true", help="leave out the sound figures")
+    parser.add_argument("--peers", action="store_true", help="measure GNOME Mines and KMines too")
     parser.add_argument("--game", help="another build of the game to measure (same assets)")
     parser.add_argument("--out")
     parser.add_argument("--doc", help="write the table into this document's block for this release")
@@ -598,6 +703,8 @@ def main():
         time.sleep(0.5)
         bench.startup_pairs(args.pairs)
         bench.text_pairs(args.pairs)
+        if args.peers:
+            bench.peer_runs(args.pairs)
         print(f"long session: a {LONG_GAME_SECONDS} s game, {bench.short_games} short games, "
               f"{HIGH_SCORE_WINDOWS} high-score windows", file=sys.stderr)
         try:

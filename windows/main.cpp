@@ -13,6 +13,7 @@
 #include "audio/sound_font_choice.h"
 #include "data/file_lookup.h"
 #include "windows/application.h"
+#include "process/drawing_threads.h"
 #include "process/heap_trimmer.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
+  mogpon::LimitDrawingThreads();
   mogpon::HeapTrimmer heapTrimmer;
 
   // Where files come from is decided here, once: the pictures, effects and tunes come from

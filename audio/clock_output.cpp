@@ -1,5 +1,7 @@
 // The silent clock, the audio output with no device: it mixes in real time while
 // something sounds, so tunes keep their timing and completions, and sleeps otherwise.
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -36,6 +38,7 @@ class ClockOutput final : public AudioOutput {
 
  private:
   void Run() {
+    pthread_setname_np(pthread_self(), "sound clock");
     std::vector<std::int16_t> buffer(frames_ * 2);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(static_cast<double>(frames_) / kSampleRate));

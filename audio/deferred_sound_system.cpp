@@ -1,5 +1,6 @@
 #include "audio/deferred_sound_system.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -105,7 +106,10 @@ class DeferredPlayer final : public MusicPlayer {
 };
 
 // The loading thread yields to everything else: the windows come first.
-void LowerThisThreadsPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); }
+void BecomeTheLoader() {
+  pthread_setname_np(pthread_self(), "sound loader");
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
 
 }  // namespace
 
@@ -162,7 +166,7 @@ void DeferredSoundSystem::Load() { state_->Load(); }
 void DeferredSoundSystem::State::Load() {
   if (loading.joinable() || stack || failed) return;
   loading = std::thread([weak = weak_from_this(), loader = loader, post = post, sources = sources] {
-    LowerThisThreadsPriority();
+    BecomeTheLoader();
     std::shared_ptr<SoundStarter> starter = loader ? loader() : nullptr;
     if (starter) starter->Prepare(sources);
     const auto state = weak.lock();

@@ -1,5 +1,7 @@
 #include "audio/device_output.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -44,6 +46,7 @@ DeviceOutput::DeviceOutput(int bufferFrames, MixBuffer mix, const ThreadStarter&
   state_->opening = true;
   try {
     start([state = state_, bufferFrames, mix] {
+      pthread_setname_np(pthread_self(), "sound opener");
       state->Settle(OpenSdlOutput(bufferFrames, mix));
       // SDL keeps its error text per thread; a thread it did not create must free it itself.
       SDL_TLSCleanup();

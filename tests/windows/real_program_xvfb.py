@@ -9,6 +9,12 @@ program is idle between the games (a loop on the event loop would show up as CPU
 that both data files hold what the games leave, and that the program ends when its main
 window is closed.
 
+The sound goes to SDL's dummy driver, asked for by name, and during each game the program
+must be mixing on SDL's audio thread (not on its silent clock, which takes over when no
+device opens), on at most seven threads in all, Qt's included. With --driver none no
+driver is named, as on a machine without a sound card or a desktop session: the game must
+be silent, on its clock or whatever device the machine has, and say nothing.
+
 With --sound, the game plays sounds of the test's own (sound_scene.py) through SDL's disk
 driver, each high-score window is left open until its fanfare has played out, and the
 recording must hold every effect and tune at its moment: the title tune from the start of
@@ -17,10 +23,11 @@ its result box is closed, the fanfare alone while it plays and the title tune af
 never a clipped sample, never a cut that jumps to silence. And the program must end at
 once when its main window is closed.
 
-Usage: real_program_xvfb.py PROGRAM [--games N] [--language en] [--sound]
+Usage: real_program_xvfb.py PROGRAM [--games N] [--language en] [--driver NAME|none] [--sound]
   --games N       games to play (2 unless given)
   --language en   the desktop's language English (LANGUAGE=en), not only the C locale
-  --sound         record the sound and check it
+  --driver NAME   SDL's audio driver to ask for (dummy unless given; none: name none)
+  --sound         record the sound through SDL's disk driver and check it
 """
 import argparse
 import math
@@ -45,6 +52,7 @@ DESKTOP_LANGUAGES = {
     "en": {"LC_ALL": "C.UTF-8", "LANGUAGE": "en"},
 }
 
+MOST_THREADS = 7  # in a game, Qt's included
 IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
 IDLE_SPAN = 2.0
 
@@ -82,15 +90,42 @@ def check_idle(pid, when):
         raise TestFailure(f"the program is busy {when}: {share:.0%} of one core")
 
 
+def thread_names(pid):
+    names = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                names.append(comm.read().strip())
+        except FileNotFoundError:  # a thread that has just ended
+            pass
+    return names
+
+
+def check_game_threads(pid, number, device_named):
+    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened),
+    else on that or on the silent clock; and no more threads than MOST_THREADS."""
+    names = thread_names(pid)
+    on_device = any(name.startswith("SDLAudio") for name in names)
+    on_clock = "sound clock" in names
+    print(f"game {number}: {len(names)} threads ({', '.join(sorted(names))})")
+    if device_named and (not on_device or on_clock):
+        raise TestFailure(f"game {number}: the driver asked for did not open; the sound is on its clock")
+    if not on_device and not on_clock:
+        raise TestFailure(f"game {number}: nothing mixes the sound")
+    if len(names) > MOST_THREADS:
+        raise TestFailure(f"game {number}: {len(names)} threads, more than {MOST_THREADS}")
+
+
 FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfare and its ring
 GAME_SECONDS = 14 * 0.76  # 10 s at the level the settings dialog shows: 14 ticks of 760 ms
 
 
-def play_one_game(main, pid, number, titles, moments, sound):
+def play_one_game(main, pid, number, titles, moments, sound, device_named):
     moment = {"start": time.monotonic()}
     key(main, "Escape")  # the start button is the window's cancel button
     time.sleep(1.0)
     click(main, 40, 330)  # a miss on the bare field
+    check_game_threads(pid, number, device_named)
     result = wait_window(titles.main, 20.0, besides=(main,))
     moment["result box"] = time.monotonic()
     print(f"game {number} ended by time-up after {moment['result box'] - moment['start']:.1f} s")
@@ -172,27 +207,32 @@ def main():
     arguments.add_argument("program")
     arguments.add_argument("--games", type=int, default=2)
     arguments.add_argument("--language", choices=sorted(DESKTOP_LANGUAGES), default="ja")
+    arguments.add_argument("--driver", default="dummy")
     arguments.add_argument("--sound", action="store_true")
     options = arguments.parse_args()
+    driver = "disk" if options.sound else None if options.driver == "none" else options.driver
     with XServer():
-        return play(os.path.realpath(options.program), options.games, options.language, options.sound)
+        return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound)
 
 
-def play(program, games, language, sound):
+def play(program, games, language, driver, sound):
     titles = Titles(language)
     folder = tempfile.mkdtemp(prefix="mogpon-real-")
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
     for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"):
         env.pop(variable, None)
     env.update(DESKTOP_LANGUAGES[language])
-    # As on a machine without a sound card or a desktop session (CI, root over ssh), where
-    # the game must play silent and say nothing; or recorded, sound for sound.
+    # The driver asked for; or none, as on a machine without a sound card or a desktop
+    # session (CI, root over ssh), where the game must play silent and say nothing; or
+    # recorded, sound for sound.
     env.pop("SDL_AUDIODRIVER", None)
     env.pop("XDG_RUNTIME_DIR", None)
+    if driver:
+        env["SDL_AUDIODRIVER"] = driver
     recording = os.path.join(folder, "mix.raw")
     if sound:
         sound_scene.write(folder)
-        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording)
+        env["SDL_DISKAUDIOFILE"] = recording
     # openbox runs its --startup command once it manages windows; a window mapped earlier
     # would go unframed.
     ready = os.path.join(folder, "wm-ready")
@@ -221,7 +261,7 @@ def play(program, games, language, sound):
 
         moments = []
         for number in range(1, games + 1):
-            play_one_game(main_window, game.pid, number, titles, moments, sound)
+            play_one_game(main_window, game.pid, number, titles, moments, sound, driver is not None)
 
         with open(os.path.join(folder, "User.Dat"), "rb") as users:
             slot = users.read()[:128]

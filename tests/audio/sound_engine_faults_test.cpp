@@ -15,11 +15,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <future>
 #include <new>
 #include <system_error>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/sound_engine.h"
 #include "audio/sound_names.h"
@@ -141,9 +144,17 @@ TEST(SoundEngineFaults, ASoundServerThatNeverAnswersNeitherSilencesTheTunesNorHo
   EXPECT_TRUE(threads.AwaitAllEnded(60s)) << "the device's opener never ended";
 }
 
-int ThreadsOfThisProcess() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                        std::filesystem::directory_iterator()));
+// The sound's own threads now, by name: SDL's audio thread, the clock, the opener.
+std::vector<std::string> SoundThreads() {
+  std::vector<std::string> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.starts_with("SDLAudio")) found.push_back("SDLAudio");
+    if (name.starts_with("sound ")) found.push_back(name);
+  }
+  return found;
 }
 
 // The clock keeps time while the device opens, on a thread that opens it: once it is open,
@@ -151,12 +162,12 @@ int ThreadsOfThisProcess() {
 TEST(SoundEngineFaults, OnceTheDeviceIsOpenOnlyItsCallbackThreadRemains) {
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   testkit::TestUi ui;
-  const int before = ThreadsOfThisProcess();
   auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({}));
   ASSERT_EQ(system->AwaitDevice(), "dummy");
   // The opener ends just after handing the device over.
-  EXPECT_TRUE(ui.PumpUntil([&] { return ThreadsOfThisProcess() == before + 1; }))
-      << ThreadsOfThisProcess() - before << " threads more than before";
+  const std::vector<std::string> callbackAlone{"SDLAudio"};
+  EXPECT_TRUE(ui.PumpUntil([&] { return SoundThreads() == callbackAlone; }))
+      << ::testing::PrintToString(SoundThreads());
 }
 
 // Fails to start the nth thread asked for; starts the others.

@@ -215,6 +215,11 @@ def find_ignoring_case(folder, name):
     return None
 
 
+def peer_program(name):
+    """Where a peer is installed: Debian puts games in /usr/games, which PATH may leave out."""
+    return shutil.which(name, path=os.environ.get("PATH", os.defpath) + os.pathsep + "/usr/games")
+
+
 # --- The runs ---------------------------------------------------------------------------
 
 class Bench:
@@ -314,8 +319,20 @@ class Bench:
 
     # Peers: other small desktop games, their first window measured as the game's is.
     def peer_runs(self, runs):
+        """Each peer's first window, runs times. KDE's programs end without a session bus,
+        so the peers have one of their own (the game and the bare window run without)."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True)
+        self.peer_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().strip())
+        try:
+            self.each_peer(runs)
+        finally:
+            bus.terminate()
+            bus.wait()
+
+    def each_peer(self, runs):
         for name, argv in PEERS:
-            if not shutil.which(argv[0]):
+            if not peer_program(argv[0]):
                 self.notes.append(f"{name} not measured: {argv[0]} is not installed (tools/bench --peers).")
                 continue
             self.peers[name] = []
@@ -328,9 +345,9 @@ class Bench:
 
     def peer_startup(self, argv, folder):
         folder = self.fresh_folder(folder)
-        env = dict(self.env, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+        env = dict(self.peer_env, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
                    XDG_CACHE_HOME=os.path.join(folder, "cache"), XDG_DATA_HOME=os.path.join(folder, "data"))
-        program = Launched(self.first_map, [shutil.which(argv[0]), *argv[1:]], folder, env)
+        program = Launched(self.first_map, [peer_program(argv[0]), *argv[1:]], folder, env)
         try:
             program.sleep_until(STARTUP_SETTLE)
             return {"map_ms": program.map_ms, **program.memory()}
@@ -444,7 +461,7 @@ class Bench:
     def audio(self):
         out = subprocess.run(
             [self.audio_bench, "--benchmark_format=json",
-             "--benchmark_filter=BM_EffectStartLatency|BM_PlayToFirstSound|BM_DoneAfterLastNote"],
+             "--benchmark_filter=BM_EffectStartLatency|BM_PlayToFirstSound|BM_DoneAfterTrackEnd"],
             capture_output=True, text=True, env=dict(self.env, QT_QPA_PLATFORM="offscreen"))
 
         def key(name):  # "BM_EffectStartLatency/1/iterations:10" → "BM_EffectStartLatency/1"
@@ -547,9 +564,9 @@ def audio_rows(row, audio):
             row(f'"play" → first sound of a tune, {when}',
                 f"{first['frames_mixed_first_mean']:.0f} frames mixed first on average, "
                 f"{first['frames_mixed_first_worst']:.0f} at worst; {first['ms_mean']:.1f} ms")
-    done = audio.get("BM_DoneAfterLastNote")
+    done = audio.get("BM_DoneAfterTrackEnd")
     if done:
-        row("completion (Done) after a tune's last note, mean / worst",
+        row("completion (Done) after the end of a tune's track, mean / worst",
             f"{done['mean_ms']:.1f} / {done['worst_ms']:.1f} ms")
 
 
@@ -606,6 +623,9 @@ def table(bench, games, bares, session, audio, load_before, load_after):
     if bench.peers:
         lines.append("")
         lines.extend(peers_table(bench, games, bares))
+        lines.append("")
+        lines.append("The peers run with a session bus of their own (KMines ends without one), each in a "
+                     "fresh home folder; the game and the bare window run without a bus.")
     lines.append("")
     lines.append(f"Machine: {platform_text()}; load average {load_before} before, {load_after} after; "
                  f"{datetime.datetime.now().astimezone().strftime('%Y-%m-%d %H:%M %Z')}.")

@@ -46,7 +46,8 @@ SETTINGS = "細かな設定"
 HIGH_SCORES = "優秀救出（叩き）者"
 BARE = "bare window"
 # The peers tools/bench --peers installs: GNOME's and KDE's Minesweeper.
-PEERS = (("GNOME Mines (GTK 3)", ["gnome-mines"]), ("KMines (KDE Frameworks, Qt)", ["kmines"]))
+PEERS = (("GNOME Mines", ["gnome-mines"]), ("KMines", ["kmines"]))
+PEER_PACKAGES = ("gnome-mines", "kmines")
 TEXT = "text window"
 
 STARTUP_SETTLE = 2.0   # s after the start: memory read, idle span begins after
@@ -213,6 +214,13 @@ def find_ignoring_case(folder, name):
         if entry.lower() == name.lower():
             return os.path.join(folder, entry)
     return None
+
+
+def peer_versions():
+    """The peers' Debian packages and versions, as dpkg has them."""
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}, ", *PEER_PACKAGES],
+                         capture_output=True, text=True).stdout
+    return out.strip().rstrip(",")
 
 
 def peer_program(name):
@@ -624,8 +632,8 @@ def table(bench, games, bares, session, audio, load_before, load_after):
         lines.append("")
         lines.extend(peers_table(bench, games, bares))
         lines.append("")
-        lines.append("The peers run with a session bus of their own (KMines ends without one), each in a "
-                     "fresh home folder; the game and the bare window run without a bus.")
+        lines.append(f"The peers ({peer_versions()}) run with a session bus of their own (KMines ends "
+                     "without one), each in a fresh home folder; the game and the bare window run without a bus.")
     lines.append("")
     lines.append(f"Machine: {platform_text()}; load average {load_before} before, {load_after} after; "
                  f"{datetime.datetime.now().astimezone().strftime('%Y-%m-%d %H:%M %Z')}.")

@@ -4,8 +4,8 @@
 // glibc gives memory back by itself only from the top of each heap: what is freed below a
 // block still in use stays the program's, written and private, until malloc_trim. Much is
 // freed so: the soundfont's loading before the main window opens, a closed result box or
-// high-score window. Measured with tools/bench, this keeps about 2.5 MB less private
-// memory in a game, and as much after many games.
+// high-score window. Measured on the real program, a game holds 2.7 MB less private
+// memory with it, and as much after many games (docs/performance.md).
 
 #include <QObject>
 

@@ -82,13 +82,14 @@ int main(int argc, char** argv) {
   mogpon::QtDialogs dialogs;
   mogpon::ClockSeededRandom random;
   mogpon::SystemClock clock;
+  mogpon::EventLoopEnd end;
   mogpon::GameProgram program(
-      {sound, dialogs, random, clock, mogpon::NewQtTickTimer, ".", folders});
+      {sound, dialogs, random, clock, end, mogpon::NewQtTickTimer, ".", folders});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   // Before the first text is laid out: fontconfig reads its configuration only once when
   // no other thread is still reading it.
   fontConfiguration.join();
   const int status = program.Start() ? QApplication::exec() : 1;
   app.onEscapedError = nullptr;  // the program ends before the application does
-  return program.failed() ? 1 : status;
+  return status;
 }

@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <cerrno>
@@ -85,7 +84,7 @@ void GameProgram::Fail(const QString& text) {
   QWidget* parent = form1_ ? static_cast<QWidget*>(form1_.data()) : form4_.data();
   services_.dialogs.ShowMessage(parent, ProgramTitle(), text);
   CloseAll();
-  QCoreApplication::exit(1);
+  services_.end.End(1);
 }
 
 void GameProgram::Fail(const DataFileError& error) { Fail(DataErrorText(error)); }

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +186,28 @@ void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); 
 void ImageControl::SetPicture(const QPixmap& picture) {
   setPixmap(picture);
   resize(picture.size());
+}
+
+KeyboardScrollBar::KeyboardScrollBar(int minimum, int maximum, QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setInvertedControls(false);  // Right and Up raise the value, as on a slider
+  setRange(minimum, maximum);
+  setValue(minimum);
+  setSingleStep(1);
+  setPageStep(1);
+}
+
+void KeyboardScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  // Styles draw the frame only once the keyboard has moved the focus; the arrows move the
+  // bar that has it from the first key, whether Tab or a click put it there.
+  option.state |= QStyle::State_KeyboardFocusChange;
+  option.backgroundColor = palette().color(QPalette::Window);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 double TextAdvance(const QWidget* widget, const QString& text) {

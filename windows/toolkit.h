@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <filesystem>
@@ -115,6 +116,19 @@ class ImageControl : public QLabel {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A horizontal scroll bar from minimum to maximum for the keyboard as well as the mouse:
+// reached with Tab, moved a step at a time by the arrow keys (Right and Up raise it), and
+// marked with the style's focus frame whenever it has the keyboard, so the player sees
+// which bar the arrows move.
+class KeyboardScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  KeyboardScrollBar(int minimum, int maximum, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The width text takes in widget's font, in logical pixels: the larger of the width laid

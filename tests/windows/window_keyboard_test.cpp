@@ -57,6 +57,46 @@ TEST(Keyboard, SettingsDialogByTabArrowsAndEscape) {
   EXPECT_TRUE(main.Command1->isEnabled());
 }
 
+// How many pixels of two looks of the same control differ plainly (by more than a fifth of
+// the full range in some channel): what the eye tells apart.
+int PlainlyDifferentPixels(const QImage& one, const QImage& other) {
+  int different = 0;
+  for (int y = 0; y < std::min(one.height(), other.height()); ++y)
+    for (int x = 0; x < std::min(one.width(), other.width()); ++x) {
+      const QColor a = one.pixelColor(x, y);
+      const QColor b = other.pixelColor(x, y);
+      const int change = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                   std::abs(a.blue() - b.blue())});
+      if (change > 51) ++different;
+    }
+  return different;
+}
+
+// The bar the arrows move carries a mark the other has not, from the moment the dialog
+// opens (the time bar) and after Tab (the speed bar): a line at least along the bar.
+TEST(Keyboard, TheBarTheArrowsMoveIsMarked) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.mnuOptionEnabled_Click();
+  Form2& dialog = *fixture.program().SettingsWindow();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_EQ(QApplication::focusWidget(), dialog.ba);
+  const QImage timeMarked = dialog.ba->grab().toImage();
+  const QImage speedPlain = dialog.bi->grab().toImage();
+  QTest::keyClick(dialog.ba, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), dialog.bi);
+  const QImage timePlain = dialog.ba->grab().toImage();
+  const QImage speedMarked = dialog.bi->grab().toImage();
+  const struct {
+    const char* bar;
+    QScrollBar* control;
+    QImage marked, plain;
+  } bars[] = {{"time", dialog.ba, timeMarked, timePlain}, {"speed", dialog.bi, speedMarked, speedPlain}};
+  for (const auto& b : bars)
+    EXPECT_GE(PlainlyDifferentPixels(b.marked, b.plain), b.control->width()) << b.bar;
+}
+
 // A desktop set to activate list items with a single click.
 class SingleClickDesktop : public QProxyStyle {
  public:

@@ -34,7 +34,7 @@ Form2::Form2(GameProgram& program, Form1& main)
       main_(main) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("細かな設定", "the settings dialog"));
-  setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form2.png")));
+  setWindowIcon(program.WindowIcon("form2.png"));
   setFont(LayoutFont(kGothic, 9));
 
   Frame1 = new QGroupBox(tr("発射時間", "the time limit of a game"), this);

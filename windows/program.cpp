@@ -36,6 +36,13 @@ bool GameProgram::Start() {
   return !failed_;
 }
 
+const QIcon& GameProgram::WindowIcon(const std::string& pictureName) {
+  auto known = windowIcons_.find(pictureName);
+  if (known == windowIcons_.end())
+    known = windowIcons_.emplace(pictureName, QIcon(LoadPicture(services_.assetFolders, pictureName))).first;
+  return known->second;
+}
+
 Form1* GameProgram::MainWindow() {
   if (failed_) return nullptr;
   if (!form1_) {

@@ -8,12 +8,14 @@
 // before a player was chosen. An error that ends the program is shown in a message box
 // first; the program then ends with status 1.
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ class GameProgram : public QObject {
 
   Services& services() { return services_; }
   UserRoster& Roster() { return roster_; }
+
+  // The icon of the windows shown with the picture of that name: read from the asset
+  // folders when the first of them opens, and the very same icon for every later one.
+  // The platform's icon cache keeps a copy of each icon a window is given, so an icon read
+  // afresh for each high-score window would stay in it, game after game.
+  const QIcon& WindowIcon(const std::string& pictureName);
 
   // The main window, loaded on first touch; nullptr when its load failed.
   Form1* MainWindow();
@@ -67,6 +75,7 @@ class GameProgram : public QObject {
 
   Services services_;
   UserRoster roster_;
+  std::map<std::string, QIcon, std::less<>> windowIcons_;
   QPointer<Form1> form1_;
   QPointer<Form2> form2_;
   QPointer<Form3> form3_;

@@ -97,6 +97,46 @@ TEST(Keyboard, TheBarTheArrowsMoveIsMarked) {
     EXPECT_GE(PlainlyDifferentPixels(b.marked, b.plain), b.control->width()) << b.bar;
 }
 
+// What carries the focus band is what the keys act on, from the first key: Enter chooses
+// the slot the band is on (the first at the start, the one just named after 作成), and the
+// arrows move on from it.
+TEST(Keyboard, EnterChoosesTheSlotThatCarriesTheFocusBand) {
+  const auto nameTheFifthSlot = [](WindowFixture& fixture, Form4& selection) {
+    QListWidget& list = *selection.List1;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(4)).center());
+    fixture.dialogs.inputs.push_back(QStringLiteral("Taro"));
+    selection.Command1_Click();
+  };
+  const struct {
+    const char* keys;
+    std::function<void(WindowFixture&, Form4&)> before;
+    std::vector<int> moves;  // before Enter
+    int chosen;
+  } cases[] = {
+      {"Enter", {}, {}, 0},
+      {"Down, Enter", {}, {Qt::Key_Down}, 1},
+      {"Up, Enter", {}, {Qt::Key_Up}, 0},
+      {"Down, Down, Up, Enter", {}, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1},
+      {"End, Enter", {}, {Qt::Key_End}, 7},
+      {"Enter after naming the fifth slot", nameTheFifthSlot, {}, 4},
+      {"Down, Enter after naming the fifth slot", nameTheFifthSlot, {Qt::Key_Down}, 5},
+  };
+  for (const auto& c : cases) {
+    WindowFixture fixture;
+    ASSERT_TRUE(fixture.program().Start());
+    Form4& selection = *fixture.program().SelectionWindow();
+    selection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    if (c.before) c.before(fixture, selection);
+    ASSERT_EQ(QApplication::focusWidget(), selection.List1) << c.keys;
+    for (const int key : c.moves) QTest::keyClick(selection.List1, static_cast<Qt::Key>(key));
+    EXPECT_EQ(selection.List1->currentRow(), c.chosen) << c.keys << ": the band is elsewhere";
+    QTest::keyClick(selection.List1, Qt::Key_Return);
+    ASSERT_NE(fixture.program().LoadedMainWindow(), nullptr) << c.keys << ": nobody chosen";
+    EXPECT_EQ(fixture.program().Roster().usernum, c.chosen) << c.keys;
+  }
+}
+
 // A desktop set to activate list items with a single click.
 class SingleClickDesktop : public QProxyStyle {
  public:

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "game/calendar.h"
 #include "game/game_result.h"
@@ -346,6 +349,49 @@ TEST(WindowLook, StartButtonKeepsTheStandardFaceWhateverTheColours) {
   // And on screen: the face in the middle of the button is the standard button colour.
   const QImage face = main.Command1->grab().toImage();
   EXPECT_NE(face.pixelColor(face.width() / 8, face.height() / 2), QColor(Qt::black));
+}
+
+// With every slot named, as long as a name field holds, all eight lie whole inside the list
+// (no scroll bar to reach the last) and the list lies whole inside the window.
+TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.program().Start());
+  Form4& selection = *fixture.program().SelectionWindow();
+  for (int row = 0; row < 8; ++row) {
+    fixture.dialogs.inputs.push_back(row % 2 ? QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ") : QStringLiteral("gjpqyＷＷＷＷＷＷＷＷ"));
+    selection.List1->setCurrentRow(row);
+    selection.Command1_Click();
+  }
+  const QListWidget& list = *selection.List1;
+  const QRect inside = list.viewport()->rect();
+  for (int row = 0; row < 8; ++row) {
+    const QRect entry = list.visualItemRect(list.item(row));
+    EXPECT_TRUE(inside.contains(entry)) << "slot " << row + 1 << " at " << entry.top() << ".." << entry.bottom()
+                                        << " in a list showing 0.." << inside.bottom();
+  }
+  EXPECT_TRUE(selection.rect().contains(list.geometry()))
+      << "list down to " << list.geometry().bottom() << " in a window of " << selection.height();
+}
+
+// Each window opened again in later games shows the very icon the first one showed: the
+// platform keeps a copy of every icon a window is given.
+TEST(WindowLook, AWindowOpenedAgainShowsTheSameIcon) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  std::map<std::string, std::set<qint64>> icons;  // of each window, by Qt's cache key
+  for (int game = 0; game < 3; ++game) {
+    main.Command1_Click();
+    main.mnuGameStop_Click();  // a fresh table takes every game: the high-score window opens
+    Form3* table = fixture.program().HighScoreWindow();
+    ASSERT_NE(table, nullptr);
+    icons["high scores"].insert(table->windowIcon().cacheKey());
+    table->close();
+    main.mnuOptionEnabled_Click();
+    icons["settings"].insert(fixture.program().SettingsWindow()->windowIcon().cacheKey());
+    fixture.program().SettingsWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  for (const auto& [window, keys] : icons) EXPECT_EQ(keys.size(), 1u) << window;
 }
 
 TEST(WindowLook, EachWindowShowsItsOwnIcon) {

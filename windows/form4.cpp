@@ -89,7 +89,7 @@ bool Form4::Form_Load() {
 
 void Form4::FillList() {
   List1->clear();
-  for (const UserRecord& user : program_.Roster().Users) List1->addItem(DisplayName(user.Name.Chars()));
+  for (const UserRecord& user : program_.Roster().Users) AddWholeEntry(List1, DisplayName(user.Name.Chars()));
   List1->clearSelection();
   // The keyboard starts from the slot a new name goes into: it carries the focus band, Enter
   // chooses it and the arrows move on from it. Nothing is selected.

@@ -218,6 +218,25 @@ double TextAdvance(const QWidget* widget, const QString& text) {
                   QFontMetricsF(device).horizontalAdvance(text) / ratio);
 }
 
+QFont NarrowedToFit(const QFont& font, const QString& text, double room) {
+  QFont narrowed = font;
+  int stretch = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
+  for (double width = QFontMetricsF(font).horizontalAdvance(text); std::ceil(width) > room && stretch > 1;
+       width = QFontMetricsF(narrowed).horizontalAdvance(text)) {
+    stretch = std::clamp(static_cast<int>(stretch * room / width), 1, stretch - 1);
+    narrowed.setStretch(stretch);
+  }
+  return narrowed;
+}
+
+void AddWholeEntry(QListWidget* list, const QString& text) {
+  auto* entry = new QListWidgetItem(text, list);
+  // The style keeps the text this far inside an entry on either side.
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const QFont font = NarrowedToFit(list->font(), text, list->contentsRect().width() - 2 * margin);
+  if (font != list->font()) entry->setFont(font);
+}
+
 TextColumn::TextColumn(QWidget* parent) : QWidget(parent) {}
 
 void TextColumn::PrintLine(const QString& line) {

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QWidget>
@@ -135,6 +136,15 @@ class KeyboardScrollBar : public QScrollBar {
 // out at logical size and the width laid out at the screen's real pixel size, where glyph
 // widths round differently.
 double TextAdvance(const QWidget* widget, const QString& text);
+
+// font, or the same face at the same height drawn narrower (stretched below 100 %) where
+// text laid out in font is wider than room pixels.
+QFont NarrowedToFit(const QFont& font, const QString& text, double room);
+
+// Adds text as the list's last entry, shown whole within the list's width: narrower where
+// it needs more room, so the list never needs a scroll bar across it (which would cover its
+// last row) and no name loses its end.
+void AddWholeEntry(QListWidget* list, const QString& text);
 
 // A column that prints lines of text one below the other and keeps them. The text starts
 // a little inside the left edge and ends a little before the right edge, so two columns

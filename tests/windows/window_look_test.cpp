@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 
@@ -42,6 +43,11 @@ namespace {
 using testing::WindowFixture;
 
 double TextWidth(const QWidget* widget, const QString& text) { return TextAdvance(widget, text); }
+
+std::string Text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
 
 // The room a control leaves for its caption, in logical pixels.
 double CaptionRoom(const QWidget* widget) {
@@ -351,26 +357,40 @@ TEST(WindowLook, StartButtonKeepsTheStandardFaceWhateverTheColours) {
   EXPECT_NE(face.pixelColor(face.width() / 8, face.height() / 2), QColor(Qt::black));
 }
 
-// With every slot named, as long as a name field holds, all eight lie whole inside the list
-// (no scroll bar to reach the last) and the list lies whole inside the window.
+// With every slot named, the widest names a name field holds among them, all eight lie
+// whole inside the list, no scroll bar in it, each name whole (the widest drawn narrower
+// in the same face and height), and the list lies whole inside the window.
 TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.program().Start());
   Form4& selection = *fixture.program().SelectionWindow();
+  const QString names[] = {u"ＷＷＷＷＷＷＷＷＷＷ"_qs, u"gjpqＷＷＷＷＷＷＷＷ"_qs, u"WWWWWWWWWWWWWWWWWWWW"_qs,
+                           u"寿限無寿限無五劫の擦"_qs, u"ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ"_qs, u"MMMMMMMMMMMMMMMMMMM"_qs,
+                           u"Taro"_qs, u"@@@@@@@@@@@@@@@@@@@@"_qs};
   for (int row = 0; row < 8; ++row) {
-    fixture.dialogs.inputs.push_back(row % 2 ? QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ") : QStringLiteral("gjpqyＷＷＷＷＷＷＷＷ"));
+    fixture.dialogs.inputs.push_back(names[row]);
     selection.List1->setCurrentRow(row);
     selection.Command1_Click();
   }
   const QListWidget& list = *selection.List1;
   const QRect inside = list.viewport()->rect();
+  EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(list.verticalScrollBar()->isVisible());
   for (int row = 0; row < 8; ++row) {
-    const QRect entry = list.visualItemRect(list.item(row));
-    EXPECT_TRUE(inside.contains(entry)) << "slot " << row + 1 << " at " << entry.top() << ".." << entry.bottom()
-                                        << " in a list showing 0.." << inside.bottom();
+    const QListWidgetItem& entry = *list.item(row);
+    const QRect place = list.visualItemRect(&entry);
+    EXPECT_TRUE(inside.contains(place)) << "slot " << row + 1 << " at " << Text(place) << " in a list showing "
+                                        << Text(inside);
+    const QFont font = entry.data(Qt::FontRole).isValid() ? entry.font() : list.font();
+    EXPECT_EQ(font.pointSizeF(), list.font().pointSizeF()) << row;
+    EXPECT_EQ(font.family(), list.font().family()) << row;
+    // Shown whole: the name in the entry's font fits the entry, less the style's margins.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(entry.text()), place.width() - 2 * margin)
+        << entry.text().toStdString();
   }
-  EXPECT_TRUE(selection.rect().contains(list.geometry()))
-      << "list down to " << list.geometry().bottom() << " in a window of " << selection.height();
+  EXPECT_TRUE(selection.rect().contains(list.geometry())) << "list at " << Text(list.geometry()) << " in a window of "
+                                                         << selection.width() << " x " << selection.height();
 }
 
 // Each window opened again in later games shows the very icon the first one showed: the

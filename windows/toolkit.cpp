@@ -246,18 +246,21 @@ void TextColumn::PrintLine(const QString& line) {
 
 namespace {
 
-// Two pixels of room on either side: with the one-pixel overlap of neighbouring columns,
-// three pixels part the texts of two columns, and five digits still fit the score column.
-constexpr int kColumnMargin = 2;
+// The text starts two pixels inside a column and leaves four of the column's own background
+// before the next column, which covers the column's last pixel, and before the window's
+// edge: a gap the eye sees between two columns' texts.
+constexpr int kTextInset = 2;
+constexpr int kGapAfterText = 4;
+constexpr int kCoveredByTheNext = 1;
 
 }  // namespace
 
 QRect TextColumn::TextArea() const {
-  QRect area = rect().adjusted(kColumnMargin, 0, -kColumnMargin, 0);
+  QRect area = rect().adjusted(kTextInset, 0, -(kGapAfterText + kCoveredByTheNext), 0);
   // A window's frame takes its share of the designed outer width, and may hide the right
   // edge of its last column: the text stays inside what is seen.
   if (const QWidget* window = parentWidget())
-    area.setRight(std::min(area.right(), window->width() - 1 - x() - kColumnMargin));
+    area.setRight(std::min(area.right(), window->width() - 1 - x() - kGapAfterText));
   return area;
 }
 

@@ -147,9 +147,9 @@ QFont NarrowedToFit(const QFont& font, const QString& text, double room);
 void AddWholeEntry(QListWidget* list, const QString& text);
 
 // A column that prints lines of text one below the other and keeps them. The text starts
-// a little inside the left edge and ends a little before the right edge, so two columns
-// side by side always keep a gap between their texts. A line too wide for that room is
-// drawn narrower, in the same face and height, so it is always shown whole.
+// a little inside the left edge and ends a few pixels before the next column and before
+// the window's edge, so the texts of two columns side by side read apart. A line too wide
+// for that room is drawn narrower, in the same face and height, so it is always shown whole.
 class TextColumn : public QWidget {
   Q_OBJECT
  public:

@@ -207,6 +207,10 @@ TEST(WindowLook, SelfSizingLabelFitsACaptionSeenBeforeAfterItsFontChanges) {
   }
 }
 
+// Logical pixels of a column's own background that every line leaves before the next
+// column and before the window's edge: texts of two columns read apart.
+constexpr int kVisibleGap = 4;
+
 // Each column in its designed box at its designed size, every line inside the column's
 // room (narrower where it must be, never so much it cannot be read), and nothing drawn in
 // the margins that keep it apart from its neighbours: a line drawn wider than its room
@@ -232,9 +236,10 @@ void ExpectEveryValueWhole(Form3& table) {
       const double width = TextWidth(&column, QString(line).remove(QRegularExpression(" +$")));
       const double narrowing = column.Narrowing(i);
       EXPECT_EQ(narrowing, width <= area.width() ? 1.0 : area.width() / width) << line.toStdString();
-      // Readable still: even twenty replacement characters (bytes that are no name) keep
-      // two fifths of their width.
-      EXPECT_GE(narrowing, 0.4) << line.toStdString();
+      // Readable still: even twenty replacement characters (bytes that are no name), the
+      // widest line a name field can give, keep three eighths of their width beside the
+      // gap that parts them from the scores.
+      EXPECT_GE(narrowing, 0.375) << line.toStdString();
       // and clear of the window's right edge, whatever frame took its share of the width
       EXPECT_LT(area.left() + width * narrowing, table.width() - 1) << line.toStdString();
     }
@@ -251,7 +256,10 @@ void ExpectEveryValueWhole(Form3& table) {
       return true;
     };
     EXPECT_TRUE(marginIsBare(column.x(), area.left())) << "left of " << c.left;
-    EXPECT_TRUE(marginIsBare(area.right() + 1, std::min(column.geometry().right(), table.width()))) << "right of " << c.left;
+    const int seenEnd = std::min(column.geometry().right(), table.width());  // the next column covers the last pixel
+    EXPECT_TRUE(marginIsBare(area.right() + 1, seenEnd)) << "right of " << c.left;
+    // and a gap the eye sees after every text, before the next column or the window's edge
+    EXPECT_TRUE(marginIsBare(seenEnd - kVisibleGap, seenEnd)) << "no gap after the texts at " << c.left;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/record_file.h"
@@ -83,8 +84,10 @@ class GameProgram : public QObject {
   bool failed_ = false;
 };
 
-// What the player is told when a data file fails, or when anything else went wrong.
+// What the player is told when a data file fails, when the data folder cannot be made or
+// entered (empty: there was no home folder to put it in), or when anything else went wrong.
 QString DataErrorText(const DataFileError& error);
+QString DataFolderErrorText(const std::filesystem::path& folder, std::error_code error);
 QString UnexpectedErrorText(const std::exception& error);
 // What the player is told when a picture cannot be shown: the file found and not
 // readable, or the folders it was looked for in, by absolute path.

@@ -127,9 +127,14 @@ TEST(ErrorMessages, AreJapanese) {
   texts.push_back(PictureErrorText(folders, "DECO1.BMP"));                 // found, not a picture
   texts.push_back(PictureErrorText({"/home/player/games/mogpon"}, "DECO1.BMP"));  // not found
   texts.push_back(UnexpectedErrorText(std::runtime_error("")));
+  const std::filesystem::path folder = "/home/player/.local/share/mogpon2";
+  for (const auto error : {std::errc::permission_denied, std::errc::read_only_file_system,
+                           std::errc::not_a_directory, std::errc::file_exists, std::errc::no_space_on_device})
+    texts.push_back(DataFolderErrorText(folder, std::make_error_code(error)));
+  texts.push_back(DataFolderErrorText({}, std::make_error_code(std::errc::no_such_file_or_directory)));
   for (const QString& text : texts) {
     QString words = text;
-    for (const QString& name : {QString::fromStdString(file.string()),
+    for (const QString& name : {QString::fromStdString(file.string()), QString::fromStdString(folder.string()),
                                 QString::fromStdString(std::filesystem::absolute(MOGPON_TEST_ASSET_DIR)
                                                            .lexically_normal().string()),
                                 QStringLiteral("/home/player/games/mogpon"), QStringLiteral("User.Dat"),

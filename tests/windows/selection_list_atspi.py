@@ -15,7 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from program_driver import SELECTION_TITLE, TITLE, TestFailure, XServer, key, wait_for, wait_window  # noqa: E402
+from program_driver import (SELECTION_TITLE, TITLE, TestFailure, WindowManager, XServer, key, wait_for,  # noqa: E402
+                            wait_window)
 import records  # noqa: E402
 
 import pyatspi  # noqa: E402
@@ -26,16 +27,18 @@ NAMES = ["Taro", "ＷＷＷＷＷＷＷＷＷＷ", "gjpqＷＷＷＷＷＷＷＷ
 
 
 class Box:
-    def __init__(self, accessible):
+    """A rectangle on the screen, its right and bottom just past its last pixel."""
+
+    def __init__(self, left, top, right, bottom):
+        self.left, self.top, self.right, self.bottom = left, top, right, bottom
+
+    @staticmethod
+    def of(accessible):
         extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        self.left, self.top = extents.x, extents.y
-        self.right, self.bottom = extents.x + extents.width, extents.y + extents.height  # past the edge
+        return Box(extents.x, extents.y, extents.x + extents.width, extents.y + extents.height)
 
     def inset(self, by):
-        inner = object.__new__(Box)
-        inner.left, inner.top, inner.right, inner.bottom = (self.left + by, self.top + by, self.right - by,
-                                                            self.bottom - by)
-        return inner
+        return Box(self.left + by, self.top + by, self.right - by, self.bottom - by)
 
     def holds(self, other):
         return (self.left <= other.left and self.top <= other.top and other.right <= self.right
@@ -68,19 +71,23 @@ def eight_slots(pid):
 
 
 def check_list(scale, window, slots):
-    inside_window, inside_list = Box(window), Box(slots).inset(1)  # within the list's frame
-    print(f"scale {scale}: client area {inside_window}, list {Box(slots)}")
-    if not inside_window.holds(Box(slots)):
-        raise TestFailure(f"scale {scale}: the list {Box(slots)} is cut by the window {inside_window}")
+    inside_window, inside_list = Box.of(window), Box.of(slots).inset(1)  # within the list's frame
+    print(f"scale {scale}: client area {inside_window}, list {Box.of(slots)}")
+    if not inside_window.holds(Box.of(slots)):
+        raise TestFailure(f"scale {scale}: the list {Box.of(slots)} is cut by the window {inside_window}")
     for number, (entry, name) in enumerate(zip(children(slots), NAMES), 1):
         if entry.name.rstrip() != name:
             raise TestFailure(f"scale {scale}: slot {number} reads {entry.name!r}, not {name!r}")
-        if not inside_list.holds(Box(entry)):
-            raise TestFailure(f"scale {scale}: slot {number} at {Box(entry)} is not whole inside the list {inside_list}")
+        if not inside_list.holds(Box.of(entry)):
+            raise TestFailure(f"scale {scale}: slot {number} at {Box.of(entry)} is not whole inside the list {inside_list}")
 
 
 def run_at(scale, program):
-    folder = tempfile.mkdtemp(prefix="mogpon-atspi-")
+    with tempfile.TemporaryDirectory(prefix="mogpon-atspi-") as folder:
+        run_in(folder, scale, program)
+
+
+def run_in(folder, scale, program):
     with open(os.path.join(folder, "User.Dat"), "wb") as users:
         users.write(b"".join(records.user_record(name) for name in NAMES))
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=scale)
@@ -111,20 +118,13 @@ def main():
         print("run inside a private session bus: dbus-run-session -- " + " ".join(sys.argv))
         return 2
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus, which the program then joins
-    with XServer():
-        ready = os.path.join(tempfile.mkdtemp(prefix="mogpon-wm-"), "ready")
-        wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with XServer(), WindowManager():
         try:
-            wait_for("the window manager", lambda: os.path.exists(ready), 30.0)
             for scale in SCALES:
                 run_at(scale, program)
         except TestFailure as failure:
             print(f"FAILED: {failure}")
             return 1
-        finally:
-            wm.terminate()
-            wm.wait()
     print("all eight slots whole inside the list and the list inside the window at scales " + ", ".join(SCALES))
     return 0
 

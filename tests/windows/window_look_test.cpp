@@ -372,9 +372,11 @@ TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.program().Start());
   Form4& selection = *fixture.program().SelectionWindow();
-  const QString names[] = {u"ＷＷＷＷＷＷＷＷＷＷ"_qs, u"gjpqＷＷＷＷＷＷＷＷ"_qs, u"WWWWWWWWWWWWWWWWWWWW"_qs,
-                           u"寿限無寿限無五劫の擦"_qs, u"ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ"_qs, u"MMMMMMMMMMMMMMMMMMM"_qs,
-                           u"Taro"_qs, u"@@@@@@@@@@@@@@@@@@@@"_qs};
+  const QString names[] = {
+      QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ"), QStringLiteral("gjpqＷＷＷＷＷＷＷＷ"),
+      QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("寿限無寿限無五劫の擦"),
+      QStringLiteral("ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ"), QStringLiteral("MMMMMMMMMMMMMMMMMMM"),
+      QStringLiteral("Taro"), QStringLiteral("@@@@@@@@@@@@@@@@@@@@")};
   for (int row = 0; row < 8; ++row) {
     fixture.dialogs.inputs.push_back(names[row]);
     selection.List1->setCurrentRow(row);

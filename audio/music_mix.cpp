@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::size_t kMostTunes = 8;                  // open at once; two windows open one each
 constexpr float kFullScale = 32768.0f;
-constexpr float kQuiet = 32.0f / kFullScale;           // a sample this small is silence
-constexpr std::size_t kQuietToEnd = kSampleRate / 4;   // a release this long silent is over
+// A release that has stayed this quiet (-50 dBFS) for this long is over: the reverb's long
+// tail below it goes unheard under the next tune, and fades out rather than stopping dead.
+constexpr float kQuiet = 104.0f / kFullScale;
+constexpr std::size_t kQuietToEnd = kSampleRate / 10;
 constexpr std::size_t kLongestRing = 3 * kSampleRate;  // a note held for ever is cut here
 
 }  // namespace

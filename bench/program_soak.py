@@ -1,6 +1,14 @@
 #!/usr/bin/env python3
-"""Plays many short games in the real program under a private Xvfb and prints how its
-resident memory grew after the first games, and how busy it is while idle.
+"""Plays many short games in the real program under a private Xvfb, through real X input,
+and prints how its private dirty memory and PSS (from /proc/PID/smaps_rollup) grew after
+the first games, every hundred games and at the end, and how busy it is while idle.
+
+Each game: Esc, three misses on the bare field, Ctrl+S, Return on the result box, and the
+high-score window closed as a window manager's close button closes it. Private dirty
+memory is what the program itself has written and the system cannot take back; resident
+memory would also count the pages of files read, which come and go. PSS adds the program's
+share of the pages it maps with others, so it also moves as other programs that use the
+same libraries start and end.
 
 Usage: bench/program_soak.py <build>/windows/mogpon2 [games]   (default 300 games)
 """
@@ -14,14 +22,20 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from program_driver import HIGH_SCORE_TITLE, SELECTION_TITLE, X11, Program, TestFailure, XServer  # noqa: E402
 
 WARM_UP = 20
+REPORT_EVERY = 100
+MISSES = 3
+SETTLE = 0.5  # seconds the program rests before a measurement, its freed memory handed back
 
 
-def resident_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
+def memory_kb(pid):
+    """Private dirty memory and PSS of the process, in kB."""
+    figures = {}
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            name, _, rest = line.partition(":")
+            if name in ("Private_Dirty", "Pss"):
+                figures[name] = int(rest.split()[0])
+    return figures["Private_Dirty"], figures["Pss"]
 
 
 def cpu_seconds(pid):
@@ -33,6 +47,29 @@ def idle_load(pid, seconds=3.0):
     before = cpu_seconds(pid)
     time.sleep(seconds)
     return (cpu_seconds(pid) - before) / seconds
+
+
+def play_one_game(program, x11):
+    program.start_game()
+    for _ in range(MISSES):
+        program.click(program.main, 40, 330)  # the bare field, below the start button
+    program.stop_game()
+    program.dismiss_message(program.wait_for(program.message_box))
+    x11.close_window(program.wait_for(lambda: program.window(HIGH_SCORE_TITLE)))
+    program.wait_for(lambda: not program.window(HIGH_SCORE_TITLE))
+
+
+def measured(pid):
+    """Private dirty memory and PSS once the program has rested."""
+    time.sleep(SETTLE)
+    return memory_kb(pid)
+
+
+def print_growth(games, now, start):
+    (dirty, pss), (dirty_start, pss_start) = now, start
+    print(f"after {games} games: private dirty {dirty} kB ({dirty - dirty_start:+d} kB since game {WARM_UP}, "
+          f"{(dirty - dirty_start) * 1024 / (games - WARM_UP):+.0f} bytes a game), "
+          f"PSS {pss} kB ({pss - pss_start:+d} kB)", flush=True)
 
 
 def main():
@@ -50,20 +87,14 @@ def main():
             program.choose_first_player(selection)
             program.main = program.wait_for(program.main_window)
             pid = program.process.pid
-            for game in range(games):
-                program.start_game()
-                time.sleep(0.15)
-                program.stop_game()
-                program.dismiss_message(program.wait_for(program.message_box))
-                x11.close_window(program.wait_for(lambda: program.window(HIGH_SCORE_TITLE)))
-                program.wait_for(lambda: not program.window(HIGH_SCORE_TITLE))
-                if game + 1 == WARM_UP:
-                    time.sleep(0.5)
-                    start = resident_kb(pid)
-            time.sleep(0.5)
-            grown = resident_kb(pid) - start
-            print(f"{games} games: resident memory {resident_kb(pid)} kB, grew {grown} kB over the last "
-                  f"{games - WARM_UP} ({grown * 1024 / (games - WARM_UP):.0f} bytes a game)")
+            start = None
+            for game in range(1, games + 1):
+                play_one_game(program, x11)
+                if game == WARM_UP:
+                    start = measured(pid)
+                    print(f"after {game} games: private dirty {start[0]} kB, PSS {start[1]} kB", flush=True)
+                elif start and (game % REPORT_EVERY == 0 or game == games):
+                    print_growth(game, measured(pid), start)
             print(f"idle after the games: {idle_load(pid) * 100:.1f} % of a core")
             x11.close_window(program.main)
             program.status()

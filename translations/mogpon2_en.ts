@@ -318,6 +318,22 @@ It is not a picture that can be read.
 Folders searched:
 %2</translation>
     </message>
+    <message>
+        <source>ホームフォルダーの場所が分からないため、プレイヤーのデータを置くフォルダーを決められません。</source>
+        <translation>The home folder is not known, so there is no place to choose for the players’ data.</translation>
+    </message>
+    <message>
+        <source>その名前で、フォルダーではないもの（ファイルなど）が置かれています。</source>
+        <translation>Something that is not a folder (a file, say) has that name.</translation>
+    </message>
+    <message>
+        <source>プレイヤーのデータを置くフォルダーを作れません。
+%1
+（%2）</source>
+        <translation>Cannot make the folder for the players’ data.
+%1
+(%2)</translation>
+    </message>
 </context>
 <context>
     <name>mogpon::NameBox</name>

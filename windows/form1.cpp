@@ -30,7 +30,7 @@ Form1::Form1(GameProgram& program)
   setWindowTitle(ProgramTitle());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(QIcon(LoadPicture(services_.assetFolders, "form1.png")));
+  setWindowIcon(program_.WindowIcon("form1.png"));
   BuildControls();
   BuildMenus();
   PlaceWindowTwips(this, {.left = 1176, .top = 2124, .width = 6744, .height = 5964,

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 
 #include "game/number_text.h"
@@ -21,18 +20,6 @@ constexpr int kButtonTop = 1680;
 constexpr int kButtonHeight = 372;
 constexpr int kMarginBelowButtons = 84;
 
-// A scroll bar reached with Tab and moved with the arrow keys, a step at a time.
-QScrollBar* NewBar(QWidget* parent, int minimum, int maximum) {
-  auto* bar = new QScrollBar(Qt::Horizontal, parent);
-  bar->setFocusPolicy(Qt::StrongFocus);
-  bar->setInvertedControls(false);  // Right and Up raise the value, as on a slider
-  bar->setRange(minimum, maximum);
-  bar->setValue(minimum);
-  bar->setSingleStep(1);
-  bar->setPageStep(1);
-  return bar;
-}
-
 AutoLabel* NewLabel(const QString& text, double points, QWidget* parent) {
   auto* label = new AutoLabel(text, parent);
   label->setFont(LayoutFont(kGothic, points));
@@ -47,13 +34,13 @@ Form2::Form2(GameProgram& program, Form1& main)
       main_(main) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("細かな設定", "the settings dialog"));
-  setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form2.png")));
+  setWindowIcon(program.WindowIcon("form2.png"));
   setFont(LayoutFont(kGothic, 9));
 
   Frame1 = new QGroupBox(tr("発射時間", "the time limit of a game"), this);
   Frame1->setFont(LayoutFont(kGothic, 12));
   PlaceTwips(Frame1, 240, 120, 2895, 1455);
-  ba = NewBar(Frame1, 10, 180);
+  ba = new KeyboardScrollBar(10, 180, Frame1);
   PlaceTwips(ba, 240, 480, 2535, 375);
   Label1 = NewLabel(QStringLiteral("０"), 20.4, Frame1);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -64,7 +51,7 @@ Form2::Form2(GameProgram& program, Form1& main)
   Frame2 = new QGroupBox(tr("的の動き", "the speed of the target"), this);
   Frame2->setFont(LayoutFont(kGothic, 12));
   PlaceTwips(Frame2, 3240, 120, 3255, 1455);
-  bi = NewBar(Frame2, 1, 30);
+  bi = new KeyboardScrollBar(1, 30, Frame2);
   PlaceTwips(bi, 240, 480, 2895, 375);
   Label3 = NewLabel(QStringLiteral("０"), 20.4, Frame2);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

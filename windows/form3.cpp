@@ -33,7 +33,7 @@ Form3::Form3(GameProgram& program, Form1& main)
       program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("優秀救出（叩き）者", "the high-score table"));
-  setWindowIcon(QIcon(LoadPicture(program.services().assetFolders, "form3.png")));
+  setWindowIcon(program.WindowIcon("form3.png"));
   setFont(LayoutFont(kGothic, 9));
 
   struct Column {

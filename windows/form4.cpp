@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 #include "data/record_file.h"
 #include "windows/colours.h"
 #include "windows/form1.h"
@@ -13,11 +15,17 @@
 
 namespace mogpon {
 
+namespace {
+
+constexpr int kListLeft = 120;  // twips
+
+}  // namespace
+
 Form4::Form4(GameProgram& program) : program_(program) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("モグポンの世界へようこそ", "the player selection window"));
   const auto& folders = program.services().assetFolders;
-  setWindowIcon(QIcon(LoadPicture(folders, "form4.png")));
+  setWindowIcon(program.WindowIcon("form4.png"));
   SetBackground(this, ColourOf(kWhite));
 
   // The banner is drawn into its designed box, whatever the screen's pixel density.
@@ -36,21 +44,34 @@ Form4::Form4(GameProgram& program) : program_(program) {
   List1->setFont(LayoutFont(kMincho, 13.8));
   SetBackground(List1, ColourOf(kSilver));
   List1->setSelectionMode(QAbstractItemView::SingleSelection);
-  PlaceTwips(List1, 120, 720, 4692, 2256);
+  PlaceTwips(List1, kListLeft, 720, 4692, 2256);
+  FitListToTheSlots();
   connect(List1, &QListWidget::itemSelectionChanged, this, &Form4::List1_Click);
-  // A double-click, or Enter on the selected entry, chooses the player; one click never
-  // does, even where the desktop activates items with a single click, so that a slot can
-  // be clicked and named first.
+  // A double-click, or Enter on the slot that carries the focus band, chooses the player;
+  // one click never does, even where the desktop activates items with a single click, so
+  // that a slot can be clicked and named first.
   connect(List1, &QListWidget::itemDoubleClicked, this, &Form4::List1_DblClick);
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-    new QShortcut(QKeySequence(key), List1, this, &Form4::List1_DblClick, Qt::WidgetShortcut);
+    new QShortcut(QKeySequence(key), List1, this, &Form4::List1_Return, Qt::WidgetShortcut);
 
   Command1 = new QPushButton(tr("作成", "names the chosen player slot"), this);
   SetBackground(Command1, ColourOf(kGrey));
   PlaceTwips(Command1, 4920, 840, 732, 2052);
   connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
 
-  PlaceWindowTwips(this, {.left = 2820, .top = 3852, .width = 5784, .height = 3264});
+  // A window manager's title bar takes its height out of the designed outer size: the
+  // client area keeps the list whole, with the margin it has on its left below it.
+  PlaceWindowTwips(this, {.left = 2820, .top = 3852, .width = 5784, .height = 3264,
+                          .minimumClient = QSize(0, List1->geometry().bottom() + 1 + PixelsOf(kListLeft))});
+}
+
+void Form4::FitListToTheSlots() {
+  // The free Mincho face's rows are taller than those the designed list was drawn for: the
+  // list grows until it shows every slot whole, as laid out in its face and style.
+  List1->addItems(QStringList(UserRoster::kSlots, QString()));
+  const int rows = UserRoster::kSlots * List1->sizeHintForRow(0) + 2 * List1->frameWidth();
+  List1->resize(List1->width(), std::max(List1->height(), rows));
+  List1->clear();
 }
 
 bool Form4::Form_Load() {
@@ -68,9 +89,11 @@ bool Form4::Form_Load() {
 
 void Form4::FillList() {
   List1->clear();
-  for (const UserRecord& user : program_.Roster().Users) List1->addItem(DisplayName(user.Name.Chars()));
+  for (const UserRecord& user : program_.Roster().Users) AddWholeEntry(List1, DisplayName(user.Name.Chars()));
   List1->clearSelection();
-  List1->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+  // The keyboard starts from the slot a new name goes into: it carries the focus band, Enter
+  // chooses it and the arrows move on from it. Nothing is selected.
+  List1->setCurrentRow(program_.Roster().usernum, QItemSelectionModel::NoUpdate);
 }
 
 void Form4::List1_Click() {
@@ -84,6 +107,13 @@ void Form4::Command1_Click() {
   if (UserName.isEmpty()) return;
   program_.Roster().NameSlot(UserName.toStdU16String());
   FillList();
+}
+
+void Form4::List1_Return() {
+  const int row = List1->currentRow();
+  if (row < 0) return;
+  List1->setCurrentRow(row);  // selected, as by the click a double-click starts with
+  List1_DblClick();
 }
 
 void Form4::List1_DblClick() {

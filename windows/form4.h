@@ -25,6 +25,8 @@ class Form4 : public QWidget {
   bool Form_Load();
   void List1_Click();
   void List1_DblClick();
+  // Enter or Return on the list: chooses the slot that carries the focus band.
+  void List1_Return();
   void Command1_Click();
 
   QLabel* Image1 = nullptr;
@@ -34,6 +36,7 @@ class Form4 : public QWidget {
 
  private:
   void FillList();
+  void FitListToTheSlots();
 
   GameProgram& program_;
 };

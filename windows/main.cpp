@@ -12,12 +12,14 @@
 #include "audio/deferred_sound_system.h"
 #include "audio/sound_font_choice.h"
 #include "data/file_lookup.h"
-#include "windows/application.h"
 #include "process/drawing_threads.h"
 #include "process/heap_trimmer.h"
+#include "windows/application.h"
+#include "windows/data_folder.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
 #include "windows/services.h"
+#include "windows/texts.h"
 #include "windows/toolkit.h"
 
 namespace {
@@ -68,6 +70,15 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
   mogpon::LimitDrawingThreads();
+  // Started from the desktop's menu, the launcher names the player's own data folder; a
+  // player who started the game there sees no terminal, so a failure is told in a box.
+  if (const auto folder = mogpon::DataFolderArgument(QApplication::arguments())) {
+    if (const std::error_code error = mogpon::EnterDataFolder(*folder)) {
+      fontConfiguration.join();
+      mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(), mogpon::DataFolderErrorText(*folder, error));
+      return 1;
+    }
+  }
   mogpon::HeapTrimmer heapTrimmer;
 
   // Where files come from is decided here, once: the pictures, effects and tunes come from
@@ -84,13 +95,14 @@ int main(int argc, char** argv) {
   mogpon::QtDialogs dialogs;
   mogpon::ClockSeededRandom random;
   mogpon::SystemClock clock;
+  mogpon::EventLoopEnd end;
   mogpon::GameProgram program(
-      {sound, dialogs, random, clock, mogpon::ProgramTimers(), ".", folders});
+      {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   // Before the first text is laid out: fontconfig reads its configuration only once when
   // no other thread is still reading it.
   fontConfiguration.join();
   const int status = program.Start() ? QApplication::exec() : 1;
   app.onEscapedError = nullptr;  // the program ends before the application does
-  return program.failed() ? 1 : status;
+  return status;
 }

@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <cerrno>
@@ -35,6 +34,13 @@ bool GameProgram::Start() {
     FailOnException(error);
   }
   return !failed_;
+}
+
+const QIcon& GameProgram::WindowIcon(const std::string& pictureName) {
+  auto known = windowIcons_.find(pictureName);
+  if (known == windowIcons_.end())
+    known = windowIcons_.emplace(pictureName, QIcon(LoadPicture(services_.assetFolders, pictureName))).first;
+  return known->second;
 }
 
 Form1* GameProgram::MainWindow() {
@@ -85,7 +91,7 @@ void GameProgram::Fail(const QString& text) {
   QWidget* parent = form1_ ? static_cast<QWidget*>(form1_.data()) : form4_.data();
   services_.dialogs.ShowMessage(parent, ProgramTitle(), text);
   CloseAll();
-  QCoreApplication::exit(1);
+  services_.end.End(1);
 }
 
 void GameProgram::Fail(const DataFileError& error) { Fail(DataErrorText(error)); }
@@ -97,13 +103,9 @@ void GameProgram::FailOnException(const std::exception& error) {
 
 namespace {
 
-// Why a data file failed, in the player's words.
-QString ReasonText(const DataFileError& error) {
-  switch (error.systemError()) {
-    case 0:
-      if (error.operation() == DataFileError::Operation::Open)
-        return GameProgram::tr("その名前で、ファイルではないもの（フォルダーなど）が置かれています。");
-      return GameProgram::tr("ファイルの中の読み書きする位置が正しくありません。");
+// Why a call to the system failed, in the player's words.
+QString SystemReasonText(int errorNumber) {
+  switch (errorNumber) {
     case EACCES:
     case EPERM: return GameProgram::tr("この場所のファイルを読み書きする権限がありません。");
     case EROFS: return GameProgram::tr("書き込みのできない場所にあります。");
@@ -120,8 +122,16 @@ QString ReasonText(const DataFileError& error) {
     case ELOOP: return GameProgram::tr("シンボリックリンクが循環しています。");
     case ENOLCK: return GameProgram::tr("ファイルをロックできません。");
     default:
-      return GameProgram::tr("システムのエラーです（エラー番号 %1）。").arg(error.systemError());
+      return GameProgram::tr("システムのエラーです（エラー番号 %1）。").arg(errorNumber);
   }
+}
+
+// Why a data file failed, in the player's words.
+QString ReasonText(const DataFileError& error) {
+  if (error.systemError() != 0) return SystemReasonText(error.systemError());
+  if (error.operation() == DataFileError::Operation::Open)
+    return GameProgram::tr("その名前で、ファイルではないもの（フォルダーなど）が置かれています。");
+  return GameProgram::tr("ファイルの中の読み書きする位置が正しくありません。");
 }
 
 }  // namespace
@@ -149,6 +159,18 @@ QString DataErrorText(const DataFileError& error) {
           .arg(file, ReasonText(error), path);
   }
   return GameProgram::tr("データファイル「%1」を使えません。\n（%2）").arg(file, path);
+}
+
+QString DataFolderErrorText(const std::filesystem::path& folder, std::error_code error) {
+  if (folder.empty())
+    return GameProgram::tr("ホームフォルダーの場所が分からないため、"
+                           "プレイヤーのデータを置くフォルダーを決められません。");
+  // A name in the way that is no folder reads as a missing folder to the system.
+  const QString reason = error == std::errc::not_a_directory || error == std::errc::file_exists
+                             ? GameProgram::tr("その名前で、フォルダーではないもの（ファイルなど）が置かれています。")
+                             : SystemReasonText(error.value());
+  return GameProgram::tr("プレイヤーのデータを置くフォルダーを作れません。\n%1\n（%2）")
+      .arg(reason, QString::fromStdString(folder.string()));
 }
 
 QString UnexpectedErrorText(const std::exception& error) {

@@ -8,13 +8,16 @@
 // before a player was chosen. An error that ends the program is shown in a message box
 // first; the program then ends with status 1.
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/record_file.h"
@@ -38,6 +41,12 @@ class GameProgram : public QObject {
 
   Services& services() { return services_; }
   UserRoster& Roster() { return roster_; }
+
+  // The icon of the windows shown with the picture of that name: read from the asset
+  // folders when the first of them opens, and the very same icon for every later one.
+  // The platform's icon cache keeps a copy of each icon a window is given, so an icon read
+  // afresh for each high-score window would stay in it, game after game.
+  const QIcon& WindowIcon(const std::string& pictureName);
 
   // The main window, loaded on first touch; nullptr when its load failed.
   Form1* MainWindow();
@@ -67,6 +76,7 @@ class GameProgram : public QObject {
 
   Services services_;
   UserRoster roster_;
+  std::map<std::string, QIcon, std::less<>> windowIcons_;
   QPointer<Form1> form1_;
   QPointer<Form2> form2_;
   QPointer<Form3> form3_;
@@ -74,8 +84,10 @@ class GameProgram : public QObject {
   bool failed_ = false;
 };
 
-// What the player is told when a data file fails, or when anything else went wrong.
+// What the player is told when a data file fails, when the data folder cannot be made or
+// entered (empty: there was no home folder to put it in), or when anything else went wrong.
 QString DataErrorText(const DataFileError& error);
+QString DataFolderErrorText(const std::filesystem::path& folder, std::error_code error);
 QString UnexpectedErrorText(const std::exception& error);
 // What the player is told when a picture cannot be shown: the file found and not
 // readable, or the folders it was looked for in, by absolute path.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -60,6 +61,16 @@ LocalDateTime SystemClock::Now() const {
   const QDate date = now.date();
   const QTime time = now.time();
   return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+void EventLoopEnd::End(int status) {
+  // Outside every event loop QCoreApplication::exit only marks the thread, and the next
+  // loop to start, a modal box's, would end at once: the end waits for the loop instead.
+  if (QThread::currentThread()->loopLevel() > 0) {
+    QCoreApplication::exit(status);
+    return;
+  }
+  QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
 namespace {

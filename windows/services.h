@@ -1,6 +1,6 @@
 #pragma once
 // The small interfaces through which the windows reach the outside world: modal boxes,
-// random numbers, the timer and the clock. The program passes in the real ones; tests pass
+// random numbers, the timer, the clock and the program's end. The program passes in the real ones; tests pass
 // in scripted ones and drive whole games without a display, a sound card or luck.
 
 #include <QColor>
@@ -55,12 +55,20 @@ class TickTimer {
 
 using TimerFactory = std::function<std::unique_ptr<TickTimer>()>;
 
+// Ends the program with a status, once its windows are closed.
+class ProgramEnd {
+ public:
+  virtual ~ProgramEnd() = default;
+  virtual void End(int status) = 0;
+};
+
 // Everything the windows are given from outside.
 struct Services {
   SoundSystem& sound;
   Dialogs& dialogs;
   RandomSource& random;
   Clock& clock;
+  ProgramEnd& end;
   TimerFactory timers;
   std::filesystem::path dataFolder;                 // where User.Dat and Hscore.DAT live
   std::vector<std::filesystem::path> assetFolders;  // pictures, searched in order
@@ -87,6 +95,13 @@ class ClockSeededRandom : public RandomSource {
 class SystemClock : public Clock {
  public:
   LocalDateTime Now() const override;
+};
+
+// Stops the application's event loop with the status: at once when it runs, and as soon as
+// it starts when the end comes before it.
+class EventLoopEnd : public ProgramEnd {
+ public:
+  void End(int status) override;
 };
 
 std::unique_ptr<TickTimer> NewQtTickTimer();

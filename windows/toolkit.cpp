@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -186,12 +188,53 @@ void ImageControl::SetPicture(const QPixmap& picture) {
   resize(picture.size());
 }
 
+KeyboardScrollBar::KeyboardScrollBar(int minimum, int maximum, QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setInvertedControls(false);  // Right and Up raise the value, as on a slider
+  setRange(minimum, maximum);
+  setValue(minimum);
+  setSingleStep(1);
+  setPageStep(1);
+}
+
+void KeyboardScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  // Styles draw the frame only once the keyboard has moved the focus; the arrows move the
+  // bar that has it from the first key, whether Tab or a click put it there.
+  option.state |= QStyle::State_KeyboardFocusChange;
+  option.backgroundColor = palette().color(QPalette::Window);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 double TextAdvance(const QWidget* widget, const QString& text) {
   const double ratio = widget->devicePixelRatioF();
   QFont device = widget->font();
   device.setPointSizeF(device.pointSizeF() * ratio);
   return std::max(QFontMetricsF(widget->font()).horizontalAdvance(text),
                   QFontMetricsF(device).horizontalAdvance(text) / ratio);
+}
+
+QFont NarrowedToFit(const QFont& font, const QString& text, double room) {
+  QFont narrowed = font;
+  int stretch = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
+  for (double width = QFontMetricsF(font).horizontalAdvance(text); std::ceil(width) > room && stretch > 1;
+       width = QFontMetricsF(narrowed).horizontalAdvance(text)) {
+    stretch = std::clamp(static_cast<int>(stretch * room / width), 1, stretch - 1);
+    narrowed.setStretch(stretch);
+  }
+  return narrowed;
+}
+
+void AddWholeEntry(QListWidget* list, const QString& text) {
+  auto* entry = new QListWidgetItem(text, list);
+  // The style keeps the text this far inside an entry on either side.
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const QFont font = NarrowedToFit(list->font(), text, list->contentsRect().width() - 2 * margin);
+  if (font != list->font()) entry->setFont(font);
 }
 
 TextColumn::TextColumn(QWidget* parent) : QWidget(parent) {}
@@ -203,18 +246,21 @@ void TextColumn::PrintLine(const QString& line) {
 
 namespace {
 
-// Two pixels of room on either side: with the one-pixel overlap of neighbouring columns,
-// three pixels part the texts of two columns, and five digits still fit the score column.
-constexpr int kColumnMargin = 2;
+// The text starts two pixels inside a column and leaves four of the column's own background
+// before the next column, which covers the column's last pixel, and before the window's
+// edge: a gap the eye sees between two columns' texts.
+constexpr int kTextInset = 2;
+constexpr int kGapAfterText = 4;
+constexpr int kCoveredByTheNext = 1;
 
 }  // namespace
 
 QRect TextColumn::TextArea() const {
-  QRect area = rect().adjusted(kColumnMargin, 0, -kColumnMargin, 0);
+  QRect area = rect().adjusted(kTextInset, 0, -(kGapAfterText + kCoveredByTheNext), 0);
   // A window's frame takes its share of the designed outer width, and may hide the right
   // edge of its last column: the text stays inside what is seen.
   if (const QWidget* window = parentWidget())
-    area.setRight(std::min(area.right(), window->width() - 1 - x() - kColumnMargin));
+    area.setRight(std::min(area.right(), window->width() - 1 - x() - kGapAfterText));
   return area;
 }
 

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <filesystem>
@@ -117,15 +119,37 @@ class ImageControl : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
+// A horizontal scroll bar from minimum to maximum for the keyboard as well as the mouse:
+// reached with Tab, moved a step at a time by the arrow keys (Right and Up raise it), and
+// marked with the style's focus frame whenever it has the keyboard, so the player sees
+// which bar the arrows move.
+class KeyboardScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  KeyboardScrollBar(int minimum, int maximum, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // The width text takes in widget's font, in logical pixels: the larger of the width laid
 // out at logical size and the width laid out at the screen's real pixel size, where glyph
 // widths round differently.
 double TextAdvance(const QWidget* widget, const QString& text);
 
+// font, or the same face at the same height drawn narrower (stretched below 100 %) where
+// text laid out in font is wider than room pixels.
+QFont NarrowedToFit(const QFont& font, const QString& text, double room);
+
+// Adds text as the list's last entry, shown whole within the list's width: narrower where
+// it needs more room, so the list never needs a scroll bar across it (which would cover its
+// last row) and no name loses its end.
+void AddWholeEntry(QListWidget* list, const QString& text);
+
 // A column that prints lines of text one below the other and keeps them. The text starts
-// a little inside the left edge and ends a little before the right edge, so two columns
-// side by side always keep a gap between their texts. A line too wide for that room is
-// drawn narrower, in the same face and height, so it is always shown whole.
+// a little inside the left edge and ends a few pixels before the next column and before
+// the window's edge, so the texts of two columns side by side read apart. A line too wide
+// for that room is drawn narrower, in the same face and height, so it is always shown whole.
 class TextColumn : public QWidget {
   Q_OBJECT
  public:

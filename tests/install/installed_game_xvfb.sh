@@ -4,7 +4,8 @@
 # User.Dat is made in ~/.local/share/mogpon2 and nowhere else; started directly in a folder,
 # the program keeps User.Dat in that folder. Both read their pictures from the installed tree.
 # With the desktop's language English, the installed program's first window is English: it
-# carries its translations.
+# carries its translations. From the menu with a data folder that cannot be made (a file in
+# the way), the game says so in a message box, and closing it ends the game with status 1.
 # Usage: installed_game_xvfb.sh <build-dir>   (installs the build into a folder of its own)
 #        installed_game_xvfb.sh --installed   (the game installed on this system, in /usr)
 set -eu
@@ -18,6 +19,7 @@ else
   DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 fi
 mkdir -p "$work/home" "$work/elsewhere" "$work/folder"
+touch "$work/blocked"
 
 unset XDG_DATA_HOME MOGPON_ASSET_DIR
 # xdotool matches the Japanese window title only in a UTF-8 locale, as a desktop has.
@@ -48,6 +50,24 @@ export PATH="$root/usr/bin:$PATH" WORK="$work" ASSETS="$root/usr/share/mogpon2"
     wait "$watcher" || true
     [ -n "$found" ] || { echo "FAIL: the $what did not show the selection window"; exit 1; }
   }
+  # told <command>: started from the menu with the data folder blocked by a file, the game
+  # shows a box titled with its title; Return closes it and the game ends with status 1.
+  told() {
+    (cd "$WORK/elsewhere" && exec env XDG_DATA_HOME="$WORK/blocked" "$1") & pid=$!
+    box=""
+    for _ in $(seq 1 150); do
+      box=$(xdotool search --onlyvisible --name "^モグポン２\$" 2>/dev/null | head -n 1)
+      [ -n "$box" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$box" ] || { kill "$pid" 2>/dev/null || true; echo "FAIL: no box told that the data folder cannot be made"; exit 1; }
+    xdotool windowfocus --sync "$box" key Return
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 1 ] || { echo "FAIL: the game ended with status $status after its box, not 1"; exit 1; }
+  }
+  told mogpon2
   start launcher "$WORK/elsewhere" mogpon2
   start program "$WORK/folder" "$ASSETS/../../libexec/mogpon2/mogpon2"
   start english "$WORK/folder" "$ASSETS/../../libexec/mogpon2/mogpon2" "^Welcome to Mogpon" en

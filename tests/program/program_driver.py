@@ -8,7 +8,9 @@ time limit, so a hang fails the test instead of stopping it.
 import ctypes
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import time
 import xml.etree.ElementTree
 
@@ -142,6 +144,32 @@ class XServer:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+class WindowManager:
+    """openbox on the display for the block's length: windows get frames and title bars, and
+    a new window the keyboard focus. The block starts once openbox manages windows (it runs
+    its --startup command then); a window mapped earlier would go unframed."""
+
+    def __init__(self, env=None):
+        self.env = env
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="mogpon-wm-")
+        ready = os.path.join(self.folder, "ready")
+        self.process = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        try:
+            wait_for("the window manager", lambda: os.path.exists(ready), 30.0)
+        except TestFailure:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        self.process.terminate()
+        self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class X11:

@@ -2,6 +2,7 @@
 // own decorations on Wayland: the frame comes out of each window's designed outer size
 // rather than being added around it. Runs under Weston (tests/run_under_weston.sh).
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -58,7 +59,10 @@ TEST(FramedWindow, EveryWindowKeepsItsDesignedOuterSizeOnceFramed) {
   testing::WindowFixture fixture;
   GameProgram& program = fixture.program();
   ASSERT_TRUE(program.Start());
-  ExpectDesignedOuterSize("selection", program.SelectionWindow(), 5784, 3264);
+  Form4& selection = *program.SelectionWindow();
+  ExpectDesignedOuterSize("selection", &selection, 5784, 0);  // taller, to keep its list whole
+  EXPECT_TRUE(QTest::qWaitFor([&] { return selection.rect().contains(selection.List1->geometry()); }))
+      << "list down to " << selection.List1->geometry().bottom() << " in a window of " << selection.height();
 
   Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
   ExpectDesignedOuterSize("main", &main, 6744, 5964);

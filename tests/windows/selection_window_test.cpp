@@ -74,10 +74,13 @@ TEST(SelectionWindow, SecondCopyInTheSameFolderEndsWithAClearMessage) {
   testing::ScriptedDialogs dialogs;
   testing::ScriptedRandom random;
   testing::FixedClock clock;
-  GameProgram second(Services{sound, dialogs, random, clock, [] { return std::make_unique<testing::ManualTimer>(); },
+  testing::RecordedEnd end;
+  GameProgram second(Services{sound, dialogs, random, clock, end,
+                              [] { return std::make_unique<testing::ManualTimer>(); },
                               first.DataFile("User.Dat").parent_path(), {MOGPON_TEST_ASSET_DIR}});
   EXPECT_FALSE(second.Start());
   EXPECT_TRUE(second.failed());
+  EXPECT_EQ(end.statuses, std::vector<int>{1});
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0], QStringLiteral("「User.Dat」は、ほかに起動中のモグポン２が使っています。\n"
                                                "そちらを終了してから、もう一度起動してください。\n（%1）")
@@ -91,16 +94,18 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
   testing::ScriptedDialogs dialogs;
   testing::ScriptedRandom random;
   testing::FixedClock clock;
+  testing::RecordedEnd end;
   std::string pattern = (std::filesystem::temp_directory_path() / "mogpon-no-pictures-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
   {
-    GameProgram program(Services{sound, dialogs, random, clock,
+    GameProgram program(Services{sound, dialogs, random, clock, end,
                                  [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
     ASSERT_TRUE(program.Start());
     program.SelectionWindow()->List1->setCurrentRow(0);
     program.SelectionWindow()->List1_DblClick();
     EXPECT_TRUE(program.failed());
+    EXPECT_EQ(end.statuses, std::vector<int>{1});
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "画像ファイル「DECO1.BMP」が見つかりません。\n探したフォルダー:\n" +
                                        QString::fromStdString(folder.string()));
@@ -122,9 +127,14 @@ TEST(ErrorMessages, AreJapanese) {
   texts.push_back(PictureErrorText(folders, "DECO1.BMP"));                 // found, not a picture
   texts.push_back(PictureErrorText({"/home/player/games/mogpon"}, "DECO1.BMP"));  // not found
   texts.push_back(UnexpectedErrorText(std::runtime_error("")));
+  const std::filesystem::path folder = "/home/player/.local/share/mogpon2";
+  for (const auto error : {std::errc::permission_denied, std::errc::read_only_file_system,
+                           std::errc::not_a_directory, std::errc::file_exists, std::errc::no_space_on_device})
+    texts.push_back(DataFolderErrorText(folder, std::make_error_code(error)));
+  texts.push_back(DataFolderErrorText({}, std::make_error_code(std::errc::no_such_file_or_directory)));
   for (const QString& text : texts) {
     QString words = text;
-    for (const QString& name : {QString::fromStdString(file.string()),
+    for (const QString& name : {QString::fromStdString(file.string()), QString::fromStdString(folder.string()),
                                 QString::fromStdString(std::filesystem::absolute(MOGPON_TEST_ASSET_DIR)
                                                            .lexically_normal().string()),
                                 QStringLiteral("/home/player/games/mogpon"), QStringLiteral("User.Dat"),

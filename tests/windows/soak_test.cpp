@@ -1,6 +1,7 @@
 // 500 games in a row through the windows, as a long evening of play: afterwards both files
-// hold exactly the player's statistics and the ten best games. Prints how much resident
-// memory and heap the run added after its first games, so a per-game creep shows up.
+// hold exactly the player's statistics and the ten best games. Prints how much private
+// dirty memory, PSS and heap the run added after its first games, so a per-game creep
+// shows up.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "data/record_codec.h"
@@ -27,12 +30,25 @@ using testing::WindowFixture;
 constexpr int kGames = 500;
 constexpr int kWarmUpGames = 20;
 
-long ResidentKilobytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// What the process has written itself and the system cannot take back, and its share of
+// every page it maps, in kB.
+struct Memory {
+  long privateDirty = 0;
+  long pss = 0;
+};
+
+Memory MemoryInUse() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  Memory memory;
+  for (std::string line; std::getline(rollup, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    long kilobytes = 0;
+    fields >> name >> kilobytes;
+    if (name == "Private_Dirty:") memory.privateDirty = kilobytes;
+    else if (name == "Pss:") memory.pss = kilobytes;
+  }
+  return memory;
 }
 
 long HeapInUseBytes() { return static_cast<long>(mallinfo2().uordblks); }
@@ -60,7 +76,7 @@ TEST(Soak, FiveHundredGamesLeaveBothFilesExactlyRight) {
 
   PlayerStats expectedStats{name, 0, 0.0f, 0.0f, 0};
   std::vector<Entry> entries;
-  long residentAfterWarmUp = 0;
+  Memory afterWarmUp;
   long heapAfterWarmUp = 0;
 
   for (int game = 0; game < kGames; ++game) {
@@ -92,17 +108,21 @@ TEST(Soak, FiveHundredGamesLeaveBothFilesExactlyRight) {
 
     if (game + 1 == kWarmUpGames) {
       malloc_trim(0);
-      residentAfterWarmUp = ResidentKilobytes();
+      afterWarmUp = MemoryInUse();
       heapAfterWarmUp = HeapInUseBytes();
     }
   }
   malloc_trim(0);
-  const long residentGrowth = ResidentKilobytes() - residentAfterWarmUp;
+  const Memory atTheEnd = MemoryInUse();
+  const long dirtyGrowth = atTheEnd.privateDirty - afterWarmUp.privateDirty;
+  const long pssGrowth = atTheEnd.pss - afterWarmUp.pss;
   const long heapGrowth = HeapInUseBytes() - heapAfterWarmUp;
-  std::printf("after %d games, over the last %d: resident memory grew %ld kB, heap in use %ld bytes (%.1f per game)\n",
-              kGames, kGames - kWarmUpGames, residentGrowth, heapGrowth,
+  std::printf("after %d games, over the last %d: private dirty memory grew %ld kB, PSS %ld kB, heap in use %ld bytes "
+              "(%.1f per game)\n",
+              kGames, kGames - kWarmUpGames, dirtyGrowth, pssGrowth, heapGrowth,
               static_cast<double>(heapGrowth) / (kGames - kWarmUpGames));
-  ::testing::Test::RecordProperty("resident_growth_kB", std::to_string(residentGrowth));
+  ::testing::Test::RecordProperty("private_dirty_growth_kB", std::to_string(dirtyGrowth));
+  ::testing::Test::RecordProperty("pss_growth_kB", std::to_string(pssGrowth));
   ::testing::Test::RecordProperty("heap_growth_bytes", std::to_string(heapGrowth));
 
   // User.Dat: slot 1 holds the player's statistics over all games; the others stay empty.

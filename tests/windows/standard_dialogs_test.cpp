@@ -1,8 +1,10 @@
 // Qt's own dialogs as the program shows them speak Japanese as the program does (under the
-// C locale the suite runs in, and any language the program has no texts for), and an
-// exception escaping a handler ends the program with the error box, not an abort.
+// C locale the suite runs in, and any language the program has no texts for); an
+// exception escaping a handler ends the program with the error box, not an abort; and the
+// program ends through its end, which stops the event loop whenever the end comes.
 #include <QColorDialog>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +15,7 @@
 
 #include "windows/application.h"
 #include "windows/form1.h"
+#include "windows/form4.h"
 #include "windows/services.h"
 #include "window_test_support.h"
 
@@ -55,10 +58,47 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
   app->onEscapedError = nullptr;
 
   EXPECT_TRUE(fixture.program().failed());
+  EXPECT_EQ(fixture.end.statuses, std::vector<int>{1});
   ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
   EXPECT_TRUE(fixture.dialogs.messages[0].contains("no CP932 to UTF-8 conversion"));
   EXPECT_EQ(fixture.dialogs.lastTitle, "モグポン２");
   EXPECT_TRUE(!main || !main->isVisible());
+}
+
+// A failure outside every event loop (no target picture, before the main window opens)
+// ends the program through its end, once, with status 1, and leaves the event loops alone:
+// the next modal box still waits for its answer.
+TEST(ProgramEnd, AFailureEndsThroughTheProgramsEndAndTheNextBoxStillWaits) {
+  testing::WindowFixture fixture(false);
+  ASSERT_TRUE(fixture.program().Start());
+  fixture.program().SelectionWindow()->List1->setCurrentRow(0);
+  fixture.program().SelectionWindow()->List1_DblClick();
+  ASSERT_TRUE(fixture.program().failed());
+  EXPECT_EQ(fixture.end.statuses, std::vector<int>{1});
+  QtDialogs dialogs;
+  EXPECT_FALSE(testing::ModalDialogTexts([&] { dialogs.PickColour(nullptr, Qt::red); }).isEmpty());
+}
+
+// The real end stops the application's event loop with the status, whether it comes from
+// inside the loop or before the loop has started (as a failure at the start does).
+TEST(ProgramEnd, TheEventLoopStopsWithTheStatusWheneverTheEndComes) {
+  EventLoopEnd end;
+  const struct {
+    const char* when;
+    std::function<void()> ask;
+  } cases[] = {
+      {"from inside the loop", [&] { QTimer::singleShot(0, [&] { end.End(3); }); }},
+      {"before the loop runs", [&] { end.End(3); }},
+  };
+  for (const auto& c : cases) {
+    // Only so that a loop the end never stops cannot hang the suite.
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    failSafe.callOnTimeout([] { QCoreApplication::exit(-2); });
+    failSafe.start(10000);
+    c.ask();
+    EXPECT_EQ(QApplication::exec(), 3) << c.when;
+  }
 }
 
 QStringList messagesPassedOn;

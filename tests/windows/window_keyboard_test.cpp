@@ -57,6 +57,86 @@ TEST(Keyboard, SettingsDialogByTabArrowsAndEscape) {
   EXPECT_TRUE(main.Command1->isEnabled());
 }
 
+// How many pixels of two looks of the same control differ plainly (by more than a fifth of
+// the full range in some channel): what the eye tells apart.
+int PlainlyDifferentPixels(const QImage& one, const QImage& other) {
+  int different = 0;
+  for (int y = 0; y < std::min(one.height(), other.height()); ++y)
+    for (int x = 0; x < std::min(one.width(), other.width()); ++x) {
+      const QColor a = one.pixelColor(x, y);
+      const QColor b = other.pixelColor(x, y);
+      const int change = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                   std::abs(a.blue() - b.blue())});
+      if (change > 51) ++different;
+    }
+  return different;
+}
+
+// The bar the arrows move carries a mark the other has not, from the moment the dialog
+// opens (the time bar) and after Tab (the speed bar): a line at least along the bar.
+TEST(Keyboard, TheBarTheArrowsMoveIsMarked) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.mnuOptionEnabled_Click();
+  Form2& dialog = *fixture.program().SettingsWindow();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_EQ(QApplication::focusWidget(), dialog.ba);
+  const QImage timeMarked = dialog.ba->grab().toImage();
+  const QImage speedPlain = dialog.bi->grab().toImage();
+  QTest::keyClick(dialog.ba, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), dialog.bi);
+  const QImage timePlain = dialog.ba->grab().toImage();
+  const QImage speedMarked = dialog.bi->grab().toImage();
+  const struct {
+    const char* bar;
+    QScrollBar* control;
+    QImage marked, plain;
+  } bars[] = {{"time", dialog.ba, timeMarked, timePlain}, {"speed", dialog.bi, speedMarked, speedPlain}};
+  for (const auto& b : bars)
+    EXPECT_GE(PlainlyDifferentPixels(b.marked, b.plain), b.control->width()) << b.bar;
+}
+
+// What carries the focus band is what the keys act on, from the first key: Enter chooses
+// the slot the band is on (the first at the start, the one just named after 作成), and the
+// arrows move on from it.
+TEST(Keyboard, EnterChoosesTheSlotThatCarriesTheFocusBand) {
+  const auto nameTheFifthSlot = [](WindowFixture& fixture, Form4& selection) {
+    QListWidget& list = *selection.List1;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(4)).center());
+    fixture.dialogs.inputs.push_back(QStringLiteral("Taro"));
+    selection.Command1_Click();
+  };
+  const struct {
+    const char* keys;
+    std::function<void(WindowFixture&, Form4&)> before;
+    std::vector<int> moves;  // before Enter
+    int chosen;
+  } cases[] = {
+      {"Enter", {}, {}, 0},
+      {"Down, Enter", {}, {Qt::Key_Down}, 1},
+      {"Up, Enter", {}, {Qt::Key_Up}, 0},
+      {"Down, Down, Up, Enter", {}, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1},
+      {"End, Enter", {}, {Qt::Key_End}, 7},
+      {"Enter after naming the fifth slot", nameTheFifthSlot, {}, 4},
+      {"Down, Enter after naming the fifth slot", nameTheFifthSlot, {Qt::Key_Down}, 5},
+  };
+  for (const auto& c : cases) {
+    WindowFixture fixture;
+    ASSERT_TRUE(fixture.program().Start());
+    Form4& selection = *fixture.program().SelectionWindow();
+    selection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    if (c.before) c.before(fixture, selection);
+    ASSERT_EQ(QApplication::focusWidget(), selection.List1) << c.keys;
+    for (const int key : c.moves) QTest::keyClick(selection.List1, static_cast<Qt::Key>(key));
+    EXPECT_EQ(selection.List1->currentRow(), c.chosen) << c.keys << ": the band is elsewhere";
+    QTest::keyClick(selection.List1, Qt::Key_Return);
+    ASSERT_NE(fixture.program().LoadedMainWindow(), nullptr) << c.keys << ": nobody chosen";
+    EXPECT_EQ(fixture.program().Roster().usernum, c.chosen) << c.keys;
+  }
+}
+
 // A desktop set to activate list items with a single click.
 class SingleClickDesktop : public QProxyStyle {
  public:

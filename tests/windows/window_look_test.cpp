@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 
@@ -20,6 +22,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "game/calendar.h"
 #include "game/game_result.h"
@@ -39,6 +43,11 @@ namespace {
 using testing::WindowFixture;
 
 double TextWidth(const QWidget* widget, const QString& text) { return TextAdvance(widget, text); }
+
+std::string Text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
 
 // The room a control leaves for its caption, in logical pixels.
 double CaptionRoom(const QWidget* widget) {
@@ -198,6 +207,10 @@ TEST(WindowLook, SelfSizingLabelFitsACaptionSeenBeforeAfterItsFontChanges) {
   }
 }
 
+// Logical pixels of a column's own background that every line leaves before the next
+// column and before the window's edge: texts of two columns read apart.
+constexpr int kVisibleGap = 4;
+
 // Each column in its designed box at its designed size, every line inside the column's
 // room (narrower where it must be, never so much it cannot be read), and nothing drawn in
 // the margins that keep it apart from its neighbours: a line drawn wider than its room
@@ -223,9 +236,10 @@ void ExpectEveryValueWhole(Form3& table) {
       const double width = TextWidth(&column, QString(line).remove(QRegularExpression(" +$")));
       const double narrowing = column.Narrowing(i);
       EXPECT_EQ(narrowing, width <= area.width() ? 1.0 : area.width() / width) << line.toStdString();
-      // Readable still: even twenty replacement characters (bytes that are no name) keep
-      // two fifths of their width.
-      EXPECT_GE(narrowing, 0.4) << line.toStdString();
+      // Readable still: even twenty replacement characters (bytes that are no name), the
+      // widest line a name field can give, keep three eighths of their width beside the
+      // gap that parts them from the scores.
+      EXPECT_GE(narrowing, 0.375) << line.toStdString();
       // and clear of the window's right edge, whatever frame took its share of the width
       EXPECT_LT(area.left() + width * narrowing, table.width() - 1) << line.toStdString();
     }
@@ -242,7 +256,10 @@ void ExpectEveryValueWhole(Form3& table) {
       return true;
     };
     EXPECT_TRUE(marginIsBare(column.x(), area.left())) << "left of " << c.left;
-    EXPECT_TRUE(marginIsBare(area.right() + 1, std::min(column.geometry().right(), table.width()))) << "right of " << c.left;
+    const int seenEnd = std::min(column.geometry().right(), table.width());  // the next column covers the last pixel
+    EXPECT_TRUE(marginIsBare(area.right() + 1, seenEnd)) << "right of " << c.left;
+    // and a gap the eye sees after every text, before the next column or the window's edge
+    EXPECT_TRUE(marginIsBare(seenEnd - kVisibleGap, seenEnd)) << "no gap after the texts at " << c.left;
   }
 }
 
@@ -346,6 +363,65 @@ TEST(WindowLook, StartButtonKeepsTheStandardFaceWhateverTheColours) {
   // And on screen: the face in the middle of the button is the standard button colour.
   const QImage face = main.Command1->grab().toImage();
   EXPECT_NE(face.pixelColor(face.width() / 8, face.height() / 2), QColor(Qt::black));
+}
+
+// With every slot named, the widest names a name field holds among them, all eight lie
+// whole inside the list, no scroll bar in it, each name whole (the widest drawn narrower
+// in the same face and height), and the list lies whole inside the window.
+TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.program().Start());
+  Form4& selection = *fixture.program().SelectionWindow();
+  const QString names[] = {
+      QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ"), QStringLiteral("gjpqＷＷＷＷＷＷＷＷ"),
+      QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("寿限無寿限無五劫の擦"),
+      QStringLiteral("ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ"), QStringLiteral("MMMMMMMMMMMMMMMMMMM"),
+      QStringLiteral("Taro"), QStringLiteral("@@@@@@@@@@@@@@@@@@@@")};
+  for (int row = 0; row < 8; ++row) {
+    fixture.dialogs.inputs.push_back(names[row]);
+    selection.List1->setCurrentRow(row);
+    selection.Command1_Click();
+  }
+  const QListWidget& list = *selection.List1;
+  const QRect inside = list.viewport()->rect();
+  EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+  for (int row = 0; row < 8; ++row) {
+    const QListWidgetItem& entry = *list.item(row);
+    const QRect place = list.visualItemRect(&entry);
+    EXPECT_TRUE(inside.contains(place)) << "slot " << row + 1 << " at " << Text(place) << " in a list showing "
+                                        << Text(inside);
+    const QFont font = entry.data(Qt::FontRole).isValid() ? entry.font() : list.font();
+    EXPECT_EQ(font.pointSizeF(), list.font().pointSizeF()) << row;
+    EXPECT_EQ(font.family(), list.font().family()) << row;
+    // Shown whole: the name in the entry's font fits the entry, less the style's margins.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(entry.text()), place.width() - 2 * margin)
+        << entry.text().toStdString();
+  }
+  EXPECT_TRUE(selection.rect().contains(list.geometry())) << "list at " << Text(list.geometry()) << " in a window of "
+                                                         << selection.width() << " x " << selection.height();
+}
+
+// Each window opened again in later games shows the very icon the first one showed: the
+// platform keeps a copy of every icon a window is given.
+TEST(WindowLook, AWindowOpenedAgainShowsTheSameIcon) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  std::map<std::string, std::set<qint64>> icons;  // of each window, by Qt's cache key
+  for (int game = 0; game < 3; ++game) {
+    main.Command1_Click();
+    main.mnuGameStop_Click();  // a fresh table takes every game: the high-score window opens
+    Form3* table = fixture.program().HighScoreWindow();
+    ASSERT_NE(table, nullptr);
+    icons["high scores"].insert(table->windowIcon().cacheKey());
+    table->close();
+    main.mnuOptionEnabled_Click();
+    icons["settings"].insert(fixture.program().SettingsWindow()->windowIcon().cacheKey());
+    fixture.program().SettingsWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  for (const auto& [window, keys] : icons) EXPECT_EQ(keys.size(), 1u) << window;
 }
 
 TEST(WindowLook, EachWindowShowsItsOwnIcon) {

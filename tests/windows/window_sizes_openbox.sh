@@ -1,8 +1,9 @@
 #!/bin/sh
 # Under Xvfb with a real window manager (openbox), every window opens at its designed outer
 # size: client area plus the frame the window manager reports in _NET_FRAME_EXTENTS. The
-# settings dialog is the one exception: its client area keeps its OK and キャンセル buttons
-# whole, so its frame adds to the designed height.
+# selection window and the settings dialog are the exceptions: their client areas keep the
+# player list and the OK and キャンセル buttons whole, so their frames add to the designed
+# height.
 set -eu
 program=$(readlink -f "$1")
 folder=$(mktemp -d)
@@ -47,7 +48,7 @@ expect() {  # name, window, pattern the sizes must match
 }
 
 selection=$(window "モグポンの世界へようこそ")
-expect selection "$selection" "*outer 386x218"
+expect selection "$selection" "client 384x218 outer 386x*"
 xdotool mousemove --window "$selection" 352 124 click 1       # 作成
 window "ユーザー名入力" >/dev/null
 xdotool type --delay 30 Taro; xdotool key Return; sleep 0.5

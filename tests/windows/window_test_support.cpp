@@ -114,7 +114,7 @@ WindowFixture::WindowFixture(bool shippedPictures) {
   folder_ = std::filesystem::temp_directory_path() / ("mogpon-windows-" + std::to_string(entropy()));
   std::filesystem::create_directories(folder_);
   InstallFontSubstitutes();
-  Services services{sound, dialogs, random, clock,
+  Services services{sound, dialogs, random, clock, end,
                     [this] {
                       auto timer = std::make_unique<ManualTimer>();
                       timers_.push_back(timer.get());

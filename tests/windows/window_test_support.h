@@ -119,6 +119,13 @@ class FixedClock : public Clock {
   LocalDateTime Now() const override { return now; }
 };
 
+// Keeps the status of each end the program asked for; the test's event loop runs on.
+class RecordedEnd : public ProgramEnd {
+ public:
+  std::vector<int> statuses;
+  void End(int status) override { statuses.push_back(status); }
+};
+
 // A timer that ticks only when the test says so.
 class ManualTimer : public TickTimer {
  public:
@@ -159,6 +166,7 @@ class WindowFixture {
   std::map<std::string, int> pictureLookups;  // folder lookups of each picture name
   ScriptedRandom random;
   FixedClock clock;
+  RecordedEnd end;
 
  private:
   std::filesystem::path folder_;

@@ -10,6 +10,12 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <filesystem>
+#endif
+
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
@@ -20,6 +26,19 @@
 
 namespace mogpon {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its software driver when Qt lets go of EGL at exit, and LeakSanitizer then
+// takes what the driver's own globals still held for lost memory, in a library it can no
+// longer name. Kept loaded, the driver's memory is seen for what it is.
+[[maybe_unused]] const bool kMesaDriverKept = [] {
+  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib/dri"}) {
+    const auto driver = std::filesystem::path(folder) / "swrast_dri.so";
+    if (std::filesystem::exists(driver)) return dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+  }
+  return false;
+}();
+#endif
 
 bool Near(int twips, int designed) { return std::abs(twips - designed) <= kTwipsPerPixel; }
 

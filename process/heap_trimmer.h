@@ -7,19 +7,16 @@
 // high-score window. Measured on the real program, a game holds 2.7 MB less private
 // memory with it, and as much after many games (docs/performance.md).
 
-#include <QObject>
+#include "process/window_changes.h"
 
 namespace mogpon {
 
-class HeapTrimmer final : public QObject {
+class HeapTrimmer {
  public:
   HeapTrimmer();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void TrimSoon();
-
-  bool pending_ = false;
+  AfterWindowChanges trim_;
 };
 
 }  // namespace mogpon

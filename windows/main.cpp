@@ -14,6 +14,7 @@
 #include "data/file_lookup.h"
 #include "process/drawing_threads.h"
 #include "process/heap_trimmer.h"
+#include "process/xlib_catch_up.h"
 #include "windows/application.h"
 #include "windows/data_folder.h"
 #include "windows/program.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     }
   }
   mogpon::HeapTrimmer heapTrimmer;
+  mogpon::XlibCatchUp xlibCatchUp;
 
   // Where files come from is decided here, once: the pictures, effects and tunes come from
   // the same folders, and the soundfont is chosen before the sound stack is loaded.

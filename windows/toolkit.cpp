@@ -210,19 +210,24 @@ void KeyboardScrollBar::paintEvent(QPaintEvent* event) {
   painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
-double TextAdvance(const QWidget* widget, const QString& text) {
-  const double ratio = widget->devicePixelRatioF();
-  QFont device = widget->font();
-  device.setPointSizeF(device.pointSizeF() * ratio);
-  return std::max(QFontMetricsF(widget->font()).horizontalAdvance(text),
-                  QFontMetricsF(device).horizontalAdvance(text) / ratio);
+double TextAdvance(const QFont& font, double devicePixelRatio, const QString& text) {
+  QFont device = font;
+  device.setPointSizeF(font.pointSizeF() * devicePixelRatio);
+  return std::max(QFontMetricsF(font).horizontalAdvance(text),
+                  QFontMetricsF(device).horizontalAdvance(text) / devicePixelRatio);
 }
 
-QFont NarrowedToFit(const QFont& font, const QString& text, double room) {
+double TextAdvance(const QWidget* widget, const QString& text) {
+  return TextAdvance(widget->font(), widget->devicePixelRatioF(), text);
+}
+
+QFont NarrowedToFit(const QWidget* widget, const QString& text, double room) {
+  const QFont& font = widget->font();
+  const double ratio = widget->devicePixelRatioF();
   QFont narrowed = font;
   int stretch = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
-  for (double width = QFontMetricsF(font).horizontalAdvance(text); std::ceil(width) > room && stretch > 1;
-       width = QFontMetricsF(narrowed).horizontalAdvance(text)) {
+  for (double width = TextAdvance(font, ratio, text); std::ceil(width) > room && stretch > 1;
+       width = TextAdvance(narrowed, ratio, text)) {
     stretch = std::clamp(static_cast<int>(stretch * room / width), 1, stretch - 1);
     narrowed.setStretch(stretch);
   }
@@ -233,7 +238,7 @@ void AddWholeEntry(QListWidget* list, const QString& text) {
   auto* entry = new QListWidgetItem(text, list);
   // The style keeps the text this far inside an entry on either side.
   const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-  const QFont font = NarrowedToFit(list->font(), text, list->contentsRect().width() - 2 * margin);
+  const QFont font = NarrowedToFit(list, text, list->contentsRect().width() - 2 * margin);
   if (font != list->font()) entry->setFont(font);
 }
 

@@ -132,14 +132,16 @@ class KeyboardScrollBar : public QScrollBar {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The width text takes in widget's font, in logical pixels: the larger of the width laid
-// out at logical size and the width laid out at the screen's real pixel size, where glyph
-// widths round differently.
+// The width text takes in font, in logical pixels: the larger of the width laid out at
+// logical size and the width laid out at the screen's real pixel size (devicePixelRatio
+// times larger), where glyph widths round differently.
+double TextAdvance(const QFont& font, double devicePixelRatio, const QString& text);
+// The same in widget's font on widget's screen.
 double TextAdvance(const QWidget* widget, const QString& text);
 
-// font, or the same face at the same height drawn narrower (stretched below 100 %) where
-// text laid out in font is wider than room pixels.
-QFont NarrowedToFit(const QFont& font, const QString& text, double room);
+// widget's font, or the same face at the same height drawn narrower (stretched below
+// 100 %) where text takes more than room pixels in it (TextAdvance).
+QFont NarrowedToFit(const QWidget* widget, const QString& text, double room);
 
 // Adds text as the list's last entry, shown whole within the list's width: narrower where
 // it needs more room, so the list never needs a scroll bar across it (which would cover its

@@ -394,9 +394,10 @@ TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
     const QFont font = entry.data(Qt::FontRole).isValid() ? entry.font() : list.font();
     EXPECT_EQ(font.pointSizeF(), list.font().pointSizeF()) << row;
     EXPECT_EQ(font.family(), list.font().family()) << row;
-    // Shown whole: the name in the entry's font fits the entry, less the style's margins.
+    // Shown whole: the name in the entry's font fits the entry, less the style's margins,
+    // laid out at logical size and at the screen's real pixel size alike.
     const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
-    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(entry.text()), place.width() - 2 * margin)
+    EXPECT_LE(TextAdvance(font, list.devicePixelRatioF(), entry.text()), place.width() - 2 * margin)
         << entry.text().toStdString();
   }
   EXPECT_TRUE(selection.rect().contains(list.geometry())) << "list at " << Text(list.geometry()) << " in a window of "

@@ -63,7 +63,7 @@ LIBC = ctypes.CDLL(None, use_errno=True)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "program"))
 # X input as the real-program tests give it.
 from program_driver import TestFailure as Failed  # noqa: E402
-from program_driver import click, key, wait_for, wait_gone, wait_window, windows_named, xdotool  # noqa: E402
+from program_driver import WindowManager, click, key, wait_for, wait_gone, wait_window, windows_named, xdotool  # noqa: E402
 
 
 # --- One running program ----------------------------------------------------------------
@@ -724,11 +724,8 @@ def main():
     if args.game:
         bench.game = os.path.realpath(args.game)
     load_before = load_text()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, env=bench.env)
     session, audio = None, None
-    try:
-        time.sleep(0.5)
+    with WindowManager(bench.env):
         bench.startup_pairs(args.pairs)
         bench.text_pairs(args.pairs)
         if args.peers:
@@ -743,9 +740,6 @@ def main():
             audio = None if args.no_audio else bench.audio()
         except Failed as failure:
             bench.notes.append(f"Sound figures not measured: {failure}.")
-    finally:
-        wm.terminate()
-        wm.wait()
     text = table(bench, bench.games, bench.bares, session, audio, load_before, load_text())
     print(text)
     if args.out:

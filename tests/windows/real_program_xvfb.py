@@ -39,7 +39,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from program_driver import (TestFailure, XServer, access_key, click, key, texts_in, wait_for,  # noqa: E402
+from program_driver import (TestFailure, WindowManager, XServer, access_key, click, key, texts_in,  # noqa: E402
                             wait_gone, xdotool)
 import program_driver  # noqa: E402
 import sound_scene  # noqa: E402
@@ -211,7 +211,7 @@ def main():
     arguments.add_argument("--sound", action="store_true")
     options = arguments.parse_args()
     driver = "disk" if options.sound else None if options.driver == "none" else options.driver
-    with XServer():
+    with XServer(), WindowManager():
         return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound)
 
 
@@ -233,12 +233,6 @@ def play(program, games, language, driver, sound):
     if sound:
         sound_scene.write(folder)
         env["SDL_DISKAUDIOFILE"] = recording
-    # openbox runs its --startup command once it manages windows; a window mapped earlier
-    # would go unframed.
-    ready = os.path.join(folder, "wm-ready")
-    wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    wait_for("the window manager", lambda: os.path.exists(ready), 30.0)
     output = tempfile.TemporaryFile()
     game = subprocess.Popen([program], cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT)
     try:
@@ -304,7 +298,6 @@ def play(program, games, language, driver, sound):
                 game.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 game.kill()
-        wm.terminate()
 
 
 if __name__ == "__main__":

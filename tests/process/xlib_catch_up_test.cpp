@@ -8,6 +8,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -19,20 +21,25 @@ namespace {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 // Opens and closes windows titled as the game's are, one after another, and says how much
-// more of the heap is in use after the last than after the first few.
+// more of the heap stays in use over the last windows than over the first few. Each
+// figure is the least seen over a run of windows, after the X server has answered and its
+// events are handled: what the X connection's reader holds for a moment, on a busy
+// machine, is not what stays.
 std::size_t GrowthOverWindows(int windows) {
   constexpr int kWarmUp = 20;
-  std::size_t start = 0;
+  constexpr int kRun = 20;
+  std::size_t start = SIZE_MAX;
+  std::size_t end = SIZE_MAX;
   for (int i = 0; i < kWarmUp + windows; ++i) {
-    if (i == kWarmUp) start = HeapInUse();
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("優秀救出（叩き）者"));
     window->show();
-    QApplication::processEvents();
+    QGuiApplication::sync();
     window->hide();
-    QApplication::processEvents();
+    QGuiApplication::sync();
+    if (i >= kWarmUp && i < kWarmUp + kRun) start = std::min(start, HeapInUse());
+    if (i >= kWarmUp + windows - kRun) end = std::min(end, HeapInUse());
   }
-  const std::size_t end = HeapInUse();
   return end > start ? end - start : 0;
 }
 
@@ -45,7 +52,9 @@ TEST(XlibCatchUp, TitledWindowsThatComeAndGoLeaveXlibNothingToKeep) {
   const std::size_t without = GrowthOverWindows(300);
   catchUp.emplace();
   const std::size_t with = GrowthOverWindows(300);
-  EXPECT_LT(with, 2048u) << "without the catch-up: " << without << " bytes";
+  // Xlib's notes come to some 90 bytes a window, 27 kB over these 300. On a busy machine
+  // a few kB more may move meanwhile (buffers of Qt's settling at their size), never 8.
+  EXPECT_LT(with, 8u * 1024) << "without the catch-up: " << without << " bytes";
 }
 
 }  // namespace

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include <iconv.h>
+#include "data/cp932.h"
 
 namespace mogpon {
 
@@ -17,81 +14,11 @@ namespace {
 constexpr std::size_t kNameLength = FixedText20::kLength;
 constexpr char16_t kReplacement = u'\uFFFD';
 
-// One iconv conversion, kept per thread (an iconv descriptor holds state and is not
-// shared between threads). Each call converts one character from a fresh state.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : descriptor_(::iconv_open(to, from)) {
-    if (descriptor_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("no ") + from + " to " + to + " conversion: " + std::strerror(errno));
-  }
-  ~Converter() { ::iconv_close(descriptor_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts all of input into output; the number of bytes written, or -1 with errno
-  // (EILSEQ: not convertible, EINVAL: an incomplete multibyte sequence).
-  int Convert(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t outputSize) {
-    ::iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-    // iconv's interface is not const-correct; it only reads the input.
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(input));
-    char* out = reinterpret_cast<char*>(output);
-    std::size_t inLeft = inputLength;
-    std::size_t outLeft = outputSize;
-    if (::iconv(descriptor_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) return -1;
-    if (inLeft != 0) {
-      errno = EINVAL;
-      return -1;
-    }
-    return static_cast<int>(outputSize - outLeft);
-  }
-
- private:
-  iconv_t descriptor_;
-};
-
-Converter& ToCodePage() {
-  thread_local Converter converter("CP932", "UTF-32LE");
-  return converter;
-}
-
-Converter& FromCodePage() {
-  thread_local Converter converter("UTF-16LE", "CP932");
-  return converter;
-}
-
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The code page form of one character (one or two bytes), or "?" when it has none.
-std::size_t EncodeCharacter(char32_t c, std::uint8_t (&out)[8]) {
-  if (c >= 0xD800 && c <= 0xDFFF) {  // half of a surrogate pair: not a character
-    out[0] = '?';
-    return 1;
-  }
-  const std::uint8_t utf32[4] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
-                                 static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 24)};
-  const int length = ToCodePage().Convert(utf32, sizeof utf32, out, sizeof out);
-  if (length <= 0) {
-    out[0] = '?';
-    return 1;
-  }
-  return static_cast<std::size_t>(length);
-}
-
-// Decodes bytes[0, length) as one character, appending it to chars; false when the code
-// page has no character for them (errno EINVAL when they begin a longer sequence).
-bool DecodeCharacter(const std::uint8_t* bytes, std::size_t length, std::u16string& chars) {
-  std::uint8_t utf16[8];
-  const int produced = FromCodePage().Convert(bytes, length, utf16, sizeof utf16);
-  if (produced <= 0) {
-    if (produced == 0) errno = EILSEQ;
-    return false;
-  }
-  for (int i = 0; i + 1 < produced; i += 2)
-    chars.push_back(static_cast<char16_t>(utf16[i] | (utf16[i + 1] << 8)));
-  return true;
-}
+Cp932Bytes EncodeCharacter(char32_t c) { return EncodeCp932(c).value_or(Cp932Bytes{{'?'}, 1}); }
 
 void PutInt16(RecordFile::Record& record, std::size_t offset, std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -153,12 +80,12 @@ NameBytes EncodeName(const FixedText20& name) {
   std::size_t used = 0;
   for (std::size_t i = 0; i < chars.size();) {
     const auto [c, units] = CharacterAt(chars, i);
-    std::uint8_t encoded[8];
-    const std::size_t length = EncodeCharacter(c, encoded);
+    const Cp932Bytes encoded = EncodeCharacter(c);
+    const std::size_t length = encoded.length;
     // A character that does not fit whole is left out; its place stays a space, so the
     // field never ends in half of a double-byte character.
     if (used + length > kNameLength) break;
-    std::copy(encoded, encoded + length, bytes.begin() + static_cast<std::ptrdiff_t>(used));
+    std::copy(encoded.bytes, encoded.bytes + length, bytes.begin() + static_cast<std::ptrdiff_t>(used));
     used += length;
     i += units;
   }
@@ -169,13 +96,17 @@ FixedText20 DecodeName(const NameBytes& bytes) {
   std::u16string chars;
   std::size_t i = 0;
   while (i < kNameLength) {
-    if (DecodeCharacter(&bytes[i], 1, chars)) {
+    char16_t c = 0;
+    Cp932Decoded decoded = DecodeCp932(&bytes[i], 1, c);
+    if (decoded == Cp932Decoded::Character) {
+      chars.push_back(c);
       i += 1;
       continue;
     }
     // A lead byte: the code page tells by asking for more input.
-    if (errno == EINVAL && i + 1 < kNameLength) {
-      if (DecodeCharacter(&bytes[i], 2, chars)) {
+    if (decoded == Cp932Decoded::NeedsSecondByte && i + 1 < kNameLength) {
+      if (DecodeCp932(&bytes[i], 2, c) == Cp932Decoded::Character) {
+        chars.push_back(c);
         i += 2;
         continue;
       }
@@ -195,16 +126,14 @@ NameFit FitName(std::u16string_view text) {
   NameFit fit;
   for (std::size_t i = 0; i < text.size();) {
     const auto [c, units] = CharacterAt(text, i);
-    std::uint8_t encoded[8];
-    const std::size_t length = EncodeCharacter(c, encoded);
-    std::u16string back;
-    const bool known = !(length == 1 && encoded[0] == '?' && c != U'?') && DecodeCharacter(encoded, length, back);
-    if (!known) {
+    const auto encoded = EncodeCp932(c);
+    char16_t back = 0;
+    if (!encoded || DecodeCp932(encoded->bytes, encoded->length, back) != Cp932Decoded::Character) {
       fit.missing = c;
       return fit;
     }
     fit.kept += back;
-    fit.bytes += length;
+    fit.bytes += encoded->length;
     i += units;
   }
   return fit;

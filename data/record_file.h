@@ -2,7 +2,7 @@
 // Files of 128-byte records numbered from 1, as the user roster and the high-score table
 // keep them. Each record is written whole, with one positioned write, and flushed to
 // stable storage before Put returns, so a finished game survives a crash or a power cut.
-// While a RecordFile is open the file is held with an exclusive advisory lock, so a
+// While a RecordFile is open the file is held with the platform's exclusive lock, so a
 // second copy of the game in the same folder cannot open it and overwrite the first
 // copy's entries.
 
@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "data/file_access.h"
 
 namespace mogpon {
 
@@ -22,14 +25,19 @@ class DataFileError : public std::runtime_error {
  public:
   enum class Operation { Open, Lock, Read, Write };
 
+  // The reasons that are the program's own, not the system's.
+  static constexpr std::string_view kNotARegularFile = "not a regular file";
+  static constexpr std::string_view kSymbolicLink = "a symbolic link";  // on Windows, any reparse point
+  static constexpr std::string_view kInUse = "in use by another running game";
+
   DataFileError(std::filesystem::path file, Operation operation, std::string reason, int systemError = 0);
 
   const std::filesystem::path& file() const { return file_; }
   Operation operation() const { return operation_; }
-  // The system's reason ("Permission denied"), or for Lock the name of the situation.
+  // The system's reason ("Permission denied"), or one of the program's own above.
   const std::string& reason() const { return reason_; }
-  // The system's error number (EACCES), 0 when the reason is the program's own (a lock
-  // held by another game, a folder in the file's place), so windows can word it.
+  // The system's error code (errno, GetLastError()), 0 when the reason is the program's
+  // own (a lock held by another game, a link in the file's place), so windows can word it.
   int systemError() const { return systemError_; }
 
  private:
@@ -49,15 +57,17 @@ class RecordFile {
   // creating a second one. A new file gets mode 0666 less the umask (0644 as a rule).
   // path() and every DataFileError name the file by its absolute path.
   // Throws DataFileError: Open when the file cannot be opened or created, or is not a
-  // regular file (a folder, FIFO or device in its place); Lock when another running
-  // game, or another RecordFile in this one, holds it.
+  // regular file (a folder, FIFO or device in its place) or is a symbolic link, which is
+  // never followed; Lock when another running game, or another RecordFile in this one,
+  // holds it. name is UTF-8.
   static RecordFile Open(const std::filesystem::path& folder, std::string_view name);
 
-  RecordFile(RecordFile&& other) noexcept;
-  RecordFile& operator=(RecordFile&& other) noexcept;
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-  ~RecordFile();
+  // Records in a file already opened at path (tests wrap the platform's file to make it fail).
+  RecordFile(std::filesystem::path path, std::unique_ptr<FileAccess> file)
+      : path_(std::move(path)), file_(std::move(file)) {}
+
+  RecordFile(RecordFile&& other) noexcept = default;
+  RecordFile& operator=(RecordFile&& other) noexcept = default;
 
   // Record n (from 1). Beyond the end of the file, or the missing part of a short last
   // record, reads as zero bytes. Throws DataFileError on a read failure.
@@ -74,10 +84,8 @@ class RecordFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  RecordFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
-
   std::filesystem::path path_;
-  int fd_ = -1;
+  std::unique_ptr<FileAccess> file_;
   std::function<void(int n)> onFlushed_;
 };
 

@@ -334,6 +334,26 @@ Folders searched:
 %1
 (%2)</translation>
     </message>
+    <message>
+        <source>その名前で、シンボリックリンクが置かれています。リンク先のファイルは使いません。</source>
+        <translation>A symbolic link is in its place; the file it points to is not used.</translation>
+    </message>
+    <message>
+        <source>プレイヤーのデータを置くフォルダーの名前に、文字として読めない部分があります。
+ホームフォルダーなどの名前を確かめてください。
+（%1）</source>
+        <translation>The name of the folder for the players&apos; data has parts that cannot be read as text.
+Check the names of your home folder and the folders above it.
+(%1)</translation>
+    </message>
+    <message>
+        <source>プレイヤーのデータを置くフォルダーは、ほかのユーザーのものか、ほかのユーザーも書き込めるため、使いません。
+持ち主だけが書き込めるようにしてから、もう一度起動してください。
+（%1）</source>
+        <translation>The folder for the players&apos; data belongs to another user, or other users can write to it, so it is not used.
+Make it writable by its owner only, then start the game again.
+(%1)</translation>
+    </message>
 </context>
 <context>
     <name>mogpon::NameBox</name>

@@ -4,7 +4,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <csignal>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -59,8 +58,6 @@ class AtFirstStir final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file-size limit then shows up as a write error the player is told about, not a kill.
-  std::signal(SIGXFSZ, SIG_IGN);
   // Reading the desktop's font configuration is a quarter of the work before the first
   // window, and needs no Qt: a second thread does it while Qt connects to the display.
   std::jthread fontConfiguration([] { FcInit(); });
@@ -71,12 +68,13 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
   mogpon::LimitDrawingThreads();
-  // Started from the desktop's menu, the launcher names the player's own data folder; a
-  // player who started the game there sees no terminal, so a failure is told in a box.
-  if (const auto folder = mogpon::DataFolderArgument(QApplication::arguments())) {
-    if (const std::error_code error = mogpon::EnterDataFolder(*folder)) {
+  // Started from the desktop's menu, the program is asked for the player's own data folder;
+  // a player who started the game there sees no terminal, so a failure is told in a box.
+  if (const auto request = mogpon::DataFolderArgument(QApplication::arguments())) {
+    if (const std::error_code error = mogpon::EnterDataFolder(*request)) {
       fontConfiguration.join();
-      mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(), mogpon::DataFolderErrorText(*folder, error));
+      mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(),
+                                      mogpon::DataFolderErrorText(request->folder, error));
       return 1;
     }
   }

@@ -1,19 +1,16 @@
 #include "picture_files.h"
 
+#include <QFileInfo>
 #include <QImage>
 
-#include "windows/toolkit.h"
-
-#include <sys/stat.h>
-#include <time.h>
-
 #include <utility>
+
+#include "data/utf8_path.h"
+#include "windows/toolkit.h"
 
 namespace mogpon {
 
 namespace {
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Read through QImage: QPixmap's own file loading keeps pictures in QPixmapCache under the
 // path, the modification second and the length, and would hand back the old picture for a
@@ -23,20 +20,20 @@ QPixmap Decode(const std::filesystem::path& path) { return QPixmap::fromImage(Re
 }  // namespace
 
 bool PictureFiles::Stamp::operator==(const Stamp& other) const {
-  return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-         SameTime(modified, other.modified) && SameTime(changed, other.changed);
+  return exists == other.exists && size == other.size && modified == other.modified && changed == other.changed &&
+         born == other.born;
 }
 
 PictureFiles::PictureFiles(std::vector<std::filesystem::path> folders, FolderLookup lookup)
     : folders_(std::move(folders)), lookup_(std::move(lookup)) {}
 
 PictureFiles::Stamp PictureFiles::StampOf(const std::filesystem::path& path) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return {};
-  const bool settled = status.st_mtim.tv_sec < now.tv_sec - kSettleSeconds;
-  return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim, settled};
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QFileInfo info(QString::fromStdString(Utf8Of(path)));  // a fresh look, not a cached one
+  if (!info.exists()) return {};
+  const QDateTime modified = info.lastModified();
+  const bool settled = modified < now.addSecs(-kSettleSeconds);
+  return {true, info.size(), modified, info.metadataChangeTime(), info.birthTime(), settled};
 }
 
 std::optional<PictureFiles::Stamp> PictureFiles::CurrentStamp(const Found& found) const {

@@ -3,9 +3,9 @@
 // folders at every jump.
 //
 // A name is looked up (folder by folder, ignoring letter case) the first time it is
-// asked for. After that each request costs one stat of the file and one of each folder
+// asked for. After that each request costs one look at the file and one at each folder
 // searched before it was found, and the decoded picture is kept:
-//  - the file changed (written over, or replaced: its inode, size, modification or change
+//  - the file changed (written over, or replaced: its size, modification, change or birth
 //    time differ): it is read again, so a picture swapped while the game runs shows at
 //    the next jump;
 //  - a folder searched before it changed its entries (a picture dropped into the working
@@ -17,23 +17,19 @@
 // read) at the next request, until its stamp is older than that.
 // A null picture means no folder holds a readable file of that name now.
 
+#include <QDateTime>
 #include <QPixmap>
 
-#include <sys/types.h>
-
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace mogpon {
+#include "data/file_lookup.h"
 
-// Finds a name in one folder; FindIgnoringCase in the program, a counting stand-in in tests.
-using FolderLookup =
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& folder, std::string_view name)>;
+namespace mogpon {
 
 class PictureFiles {
  public:
@@ -44,14 +40,13 @@ class PictureFiles {
   QPixmap Load(std::string_view name);
 
  private:
-  // What stat says of a file or folder; equal stamps mean nothing was changed.
+  // What the file system says of a file or folder; equal stamps mean nothing was changed.
   struct Stamp {
     bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
+    qint64 size = 0;
+    QDateTime modified;
+    QDateTime changed;  // its entry's change time where the system keeps one
+    QDateTime born;
     bool settled = true;  // modified long enough before it was stamped; not compared
     bool operator==(const Stamp& other) const;
   };

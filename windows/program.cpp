@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
-#include <cerrno>
-
 #include "data/file_lookup.h"
+#include "data/utf8_path.h"
+#include "windows/data_folder.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/file_error_texts.h"
 #include "windows/texts.h"
 #include "windows/toolkit.h"
 
@@ -103,32 +104,13 @@ void GameProgram::FailOnException(const std::exception& error) {
 
 namespace {
 
-// Why a call to the system failed, in the player's words.
-QString SystemReasonText(int errorNumber) {
-  switch (errorNumber) {
-    case EACCES:
-    case EPERM: return GameProgram::tr("この場所のファイルを読み書きする権限がありません。");
-    case EROFS: return GameProgram::tr("書き込みのできない場所にあります。");
-    case ENOSPC:
-    case EDQUOT: return GameProgram::tr("ディスクの空きが足りません。");
-    case EFBIG: return GameProgram::tr("ファイルの大きさが上限を超えます。");
-    case EIO: return GameProgram::tr("ディスクの読み書き中にエラーが起きました。");
-    case ENOENT:
-    case ENOTDIR: return GameProgram::tr("フォルダーが見つかりません。");
-    case EISDIR: return GameProgram::tr("その名前のフォルダーがあります。");
-    case EMFILE:
-    case ENFILE: return GameProgram::tr("開いているファイルが多すぎます。");
-    case ENAMETOOLONG: return GameProgram::tr("フォルダーの名前が長すぎます。");
-    case ELOOP: return GameProgram::tr("シンボリックリンクが循環しています。");
-    case ENOLCK: return GameProgram::tr("ファイルをロックできません。");
-    default:
-      return GameProgram::tr("システムのエラーです（エラー番号 %1）。").arg(errorNumber);
-  }
-}
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(Utf8Of(path)); }
 
 // Why a data file failed, in the player's words.
 QString ReasonText(const DataFileError& error) {
   if (error.systemError() != 0) return SystemReasonText(error.systemError());
+  if (error.reason() == DataFileError::kSymbolicLink)
+    return GameProgram::tr("その名前で、シンボリックリンクが置かれています。リンク先のファイルは使いません。");
   if (error.operation() == DataFileError::Operation::Open)
     return GameProgram::tr("その名前で、ファイルではないもの（フォルダーなど）が置かれています。");
   return GameProgram::tr("ファイルの中の読み書きする位置が正しくありません。");
@@ -137,8 +119,8 @@ QString ReasonText(const DataFileError& error) {
 }  // namespace
 
 QString DataErrorText(const DataFileError& error) {
-  const QString file = QString::fromStdString(error.file().filename().string());
-  const QString path = QString::fromStdString(error.file().string());
+  const QString file = PathText(error.file().filename());
+  const QString path = PathText(error.file());
   switch (error.operation()) {
     case DataFileError::Operation::Lock:
       if (error.systemError() == 0)
@@ -165,12 +147,21 @@ QString DataFolderErrorText(const std::filesystem::path& folder, std::error_code
   if (folder.empty())
     return GameProgram::tr("ホームフォルダーの場所が分からないため、"
                            "プレイヤーのデータを置くフォルダーを決められません。");
+  if (error == std::errc::illegal_byte_sequence)
+    return GameProgram::tr("プレイヤーのデータを置くフォルダーの名前に、文字として読めない部分があります。\n"
+                           "ホームフォルダーなどの名前を確かめてください。\n（%1）")
+        .arg(PathText(folder));
+  if (error == DataFolderProblem::NotPrivate)
+    return GameProgram::tr("プレイヤーのデータを置くフォルダーは、ほかのユーザーのものか、"
+                           "ほかのユーザーも書き込めるため、使いません。\n"
+                           "持ち主だけが書き込めるようにしてから、もう一度起動してください。\n（%1）")
+        .arg(PathText(folder));
   // A name in the way that is no folder reads as a missing folder to the system.
   const QString reason = error == std::errc::not_a_directory || error == std::errc::file_exists
                              ? GameProgram::tr("その名前で、フォルダーではないもの（ファイルなど）が置かれています。")
                              : SystemReasonText(error.value());
   return GameProgram::tr("プレイヤーのデータを置くフォルダーを作れません。\n%1\n（%2）")
-      .arg(reason, QString::fromStdString(folder.string()));
+      .arg(reason, PathText(folder));
 }
 
 QString UnexpectedErrorText(const std::exception& error) {
@@ -184,7 +175,7 @@ namespace {
 QString AbsoluteText(const std::filesystem::path& path) {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return QString::fromStdString((absolute.empty() ? path : absolute).lexically_normal().string());
+  return PathText((absolute.empty() ? path : absolute).lexically_normal());
 }
 
 }  // namespace

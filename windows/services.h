@@ -15,7 +15,6 @@
 
 #include "data/file_lookup.h"
 #include "game/calendar.h"
-#include "windows/picture_files.h"
 
 class QWidget;
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "windows/data_folder.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form4.h"
@@ -132,6 +133,10 @@ TEST(ErrorMessages, AreJapanese) {
                            std::errc::not_a_directory, std::errc::file_exists, std::errc::no_space_on_device})
     texts.push_back(DataFolderErrorText(folder, std::make_error_code(error)));
   texts.push_back(DataFolderErrorText({}, std::make_error_code(std::errc::no_such_file_or_directory)));
+  texts.push_back(DataFolderErrorText(folder, std::make_error_code(std::errc::illegal_byte_sequence)));
+  texts.push_back(DataFolderErrorText(folder, DataFolderProblem::NotPrivate));
+  texts.push_back(DataErrorText(DataFileError(file, DataFileError::Operation::Open,
+                                              std::string(DataFileError::kSymbolicLink))));
   for (const QString& text : texts) {
     QString words = text;
     for (const QString& name : {QString::fromStdString(file.string()), QString::fromStdString(folder.string()),

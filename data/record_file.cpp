@@ -36,7 +36,16 @@ std::uint64_t OffsetOf(const std::filesystem::path& file, int n, DataFileError::
   return static_cast<std::uint64_t>(n - 1) * RecordFile::kRecordLength;
 }
 
+FileOpener& Opener() {
+  static FileOpener opener = OpenLockedFile;
+  return opener;
+}
+
 }  // namespace
+
+ScopedFileOpener::ScopedFileOpener(FileOpener opener) : previous_(std::exchange(Opener(), std::move(opener))) {}
+
+ScopedFileOpener::~ScopedFileOpener() { Opener() = std::move(previous_); }
 
 DataFileError::DataFileError(std::filesystem::path file, Operation operation, std::string reason, int systemError)
     : std::runtime_error(MessageOf(file, operation, reason)),
@@ -52,7 +61,7 @@ RecordFile RecordFile::Open(const std::filesystem::path& folder, std::string_vie
   if (where.empty()) where = folder;
   where = where.lexically_normal();
   std::filesystem::path path = FindIgnoringCase(where, name).value_or(where / PathFromUtf8(name));
-  auto file = OpenLockedFile(path);
+  auto file = Opener()(path);
   return RecordFile(std::move(path), std::move(file));
 }
 

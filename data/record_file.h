@@ -62,9 +62,6 @@ class RecordFile {
   // holds it. name is UTF-8.
   static RecordFile Open(const std::filesystem::path& folder, std::string_view name);
 
-  // Records in a file already opened at path (tests wrap the platform's file to make it fail).
-  RecordFile(std::filesystem::path path, std::unique_ptr<FileAccess> file)
-      : path_(std::move(path)), file_(std::move(file)) {}
 
   RecordFile(RecordFile&& other) noexcept = default;
   RecordFile& operator=(RecordFile&& other) noexcept = default;
@@ -84,9 +81,26 @@ class RecordFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  RecordFile(std::filesystem::path path, std::unique_ptr<FileAccess> file)
+      : path_(std::move(path)), file_(std::move(file)) {}
+
   std::filesystem::path path_;
   std::unique_ptr<FileAccess> file_;
   std::function<void(int n)> onFlushed_;
+};
+
+// How RecordFile::Open opens the platform's file (OpenLockedFile). Tests replace it for one
+// scope to put a stand-in around each file opened, one that fails as a full disk does.
+using FileOpener = std::function<std::unique_ptr<FileAccess>(const std::filesystem::path& path)>;
+class ScopedFileOpener {
+ public:
+  explicit ScopedFileOpener(FileOpener opener);
+  ~ScopedFileOpener();
+  ScopedFileOpener(const ScopedFileOpener&) = delete;
+  ScopedFileOpener& operator=(const ScopedFileOpener&) = delete;
+
+ private:
+  FileOpener previous_;
 };
 
 }  // namespace mogpon

@@ -1,21 +1,20 @@
 #pragma once
-// Helpers shared by the data file tests: a scratch folder, whole-file reads and hex.
+// Helpers shared by the data file tests: a scratch folder, whole-file reads, hex, and a
+// full disk.
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <sys/resource.h>
-
+#include "data/platform_file.h"
 #include "data/record_file.h"
 
 namespace mogpon::testing {
@@ -25,9 +24,10 @@ namespace mogpon::testing {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mogpon-data-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device entropy;
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("mogpon-data-" + std::to_string(entropy()));
+    } while (!std::filesystem::create_directory(path_));
     std::filesystem::permissions(path_, std::filesystem::perms(0755));
   }
   ~TempFolder() {
@@ -97,23 +97,45 @@ std::string ToHex(const Bytes& bytes) {
   return ToHex(bytes.data(), bytes.size());
 }
 
-// Caps the size of files this process may write, as a full disk would, for one scope.
+// Caps the size of the record files opened in this scope, as a full disk would: a write
+// goes down to the cap and then fails with the platform's "file too large". The cap is
+// lifted for files still open once the scope ends.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // else the process is killed rather than told
-    const rlimit limit{bytes, old_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
+  explicit FileSizeLimit(std::uint64_t bytes)
+      : cap_(std::make_shared<std::uint64_t>(bytes)),
+        opener_([cap = cap_](const std::filesystem::path& path) -> std::unique_ptr<FileAccess> {
+          return std::make_unique<Capped>(OpenLockedFile(path), cap);
+        }) {}
+  ~FileSizeLimit() { *cap_ = UINT64_MAX; }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
+  class Capped final : public FileAccess {
+   public:
+    Capped(std::unique_ptr<FileAccess> file, std::shared_ptr<std::uint64_t> cap)
+        : file_(std::move(file)), cap_(std::move(cap)) {}
+    int Size(std::uint64_t& size) override { return file_->Size(size); }
+    int ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t length, std::size_t& got) override {
+      return file_->ReadAt(offset, bytes, length, got);
+    }
+    int WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t length) override {
+      if (offset + length <= *cap_) return file_->WriteAt(offset, bytes, length);
+      if (offset < *cap_)
+        if (const int error = file_->WriteAt(offset, bytes, static_cast<std::size_t>(*cap_ - offset))) return error;
+      return FileTooLargeError();
+    }
+    int Truncate(std::uint64_t size) override { return file_->Truncate(size); }
+    int Flush() override { return file_->Flush(); }
+
+   private:
+    std::unique_ptr<FileAccess> file_;
+    std::shared_ptr<std::uint64_t> cap_;
+  };
+
+  std::shared_ptr<std::uint64_t> cap_;
+  ScopedFileOpener opener_;
 };
 
 }  // namespace mogpon::testing

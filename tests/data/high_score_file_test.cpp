@@ -229,11 +229,11 @@ TEST(HighScoreFile, AWriteErrorWhileTheFileGrowsLeavesItAsItWas) {
     if (!t.scores.empty()) WriteTable(folder.path(), t.scores);
     const auto before = ReadBytes(folder / "Hscore.DAT");
     {
+      FileSizeLimit limit(1100);
       HighScoreFile scores(folder.path());
       HiScoreTable table(scores);
       table.LoadTable();
       const int ranks = table.CountRanks(2000);
-      FileSizeLimit limit(1100);
       EXPECT_THROW(table.InsertEntry(ranks, FixedText20::From(u"新記録"), 2000, GameSettings{}, kNow), DataFileError)
           << t.what;
     }

@@ -1,18 +1,14 @@
 // Record files grow by whole records, read missing bytes as zeros, find their file in any
 // letter case, stay locked against a second copy of the game, and report every failure.
+// The cases that need what Windows lacks are in record_file_posix_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "data/platform_file.h"
 #include "data/record_file.h"
+#include "data/utf8_path.h"
 #include "data_test_support.h"
 
 namespace mogpon {
@@ -37,38 +33,6 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::siz
 }
 
 std::vector<std::uint8_t> AsVector(const RecordFile::Record& record) { return {record.begin(), record.end()}; }
-
-// Runs body in a child process (as the user nobody when asked and we are root, since root
-// ignores permission bits) and returns its exit code.
-int InChild(const std::function<int()>& body, bool asNobody = false) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 100;
-    try {
-      if (asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(101);
-      code = body();
-    } catch (...) {
-      code = 102;
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// 0 when opening fails with the operation and reason expected, else a code saying how not.
-int OpenFails(const fs::path& folder, std::string_view name, Operation operation, const std::string& reason) {
-  try {
-    RecordFile::Open(folder, name);
-    return 1;
-  } catch (const DataFileError& error) {
-    if (error.operation() != operation) return 2;
-    if (error.reason() != reason) return 3;
-    return 0;
-  }
-}
 
 TEST(RecordFile, NewFilesGrowByWholeRecords) {
   const struct { const char* name; int records; std::uintmax_t size; } cases[] = {
@@ -141,24 +105,6 @@ TEST(RecordFile, AnExistingFileInAnotherCaseIsOpened) {
   EXPECT_EQ(Slice(ReadBytes(folder / "user.dat"), 0, 128), AsVector(Filled(4)));
 }
 
-TEST(RecordFile, CreatedWithNormalPermissionsAndNotInheritedByPrograms) {
-  TempFolder folder;
-  const mode_t oldMask = umask(022);
-  RecordFile file = RecordFile::Open(folder.path(), "User.Dat");
-  umask(oldMask);
-  EXPECT_EQ(fs::status(folder / "User.Dat").permissions(), fs::perms(0644));
-
-  int found = 0;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (fs::read_symlink(entry.path(), error) != folder / "User.Dat") continue;
-    const int fd = std::stoi(entry.path().filename().string());
-    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
-    ++found;
-  }
-  EXPECT_EQ(found, 1);
-}
-
 TEST(RecordFile, ASecondOpenOfTheSameFileIsRefused) {
   const struct { const char* name; const char* otherSpelling; } cases[] = {
       {"User.Dat", "USER.DAT"},
@@ -188,54 +134,16 @@ TEST(RecordFile, ASecondOpenOfTheSameFileIsRefused) {
   }
 }
 
-TEST(RecordFile, ASecondRunningGameCannotOpenTheFiles) {
-  TempFolder folder;
-  {
-    auto user = RecordFile::Open(folder.path(), "User.Dat");
-    auto scores = RecordFile::Open(folder.path(), "Hscore.DAT");
-    for (int n = 1; n <= 8; ++n) user.Put(n, Filled(static_cast<std::uint8_t>(n)));
-    for (int n = 1; n <= 10; ++n) scores.Put(n, Filled(static_cast<std::uint8_t>(n + 20)));
-    const auto userBytes = ReadBytes(folder / "User.Dat");
-    const auto scoreBytes = ReadBytes(folder / "Hscore.DAT");
-
-    for (const char* name : {"User.Dat", "Hscore.DAT"})
-      EXPECT_EQ(InChild([&] {
-                  return OpenFails(folder.path(), name, Operation::Lock, "in use by another running game");
-                }),
-                0)
-          << name;
-    EXPECT_EQ(ReadBytes(folder / "User.Dat"), userBytes);
-    EXPECT_EQ(ReadBytes(folder / "Hscore.DAT"), scoreBytes);
-  }
-  // Once this game has ended, the next one opens them.
-  EXPECT_EQ(InChild([&] {
-              RecordFile::Open(folder.path(), "User.Dat");
-              RecordFile::Open(folder.path(), "Hscore.DAT");
-              return 0;
-            }),
-            0);
-}
-
 TEST(RecordFile, FilesThatCannotBeOpenedAreReported) {
-  // setup returns the folder to open User.Dat in.
+  // setup returns the folder to open User.Dat in; each fails as the system says.
   const struct {
     const char* what;
     std::function<fs::path(const TempFolder&)> setup;
-    std::string reason;
   } cases[] = {
-      {"a folder named User.Dat", [](const TempFolder& f) { fs::create_directory(f / "User.Dat"); return f.path(); },
-       "Is a directory"},
-      {"a folder named user.dat", [](const TempFolder& f) { fs::create_directory(f / "user.dat"); return f.path(); },
-       "Is a directory"},
-      {"a FIFO named User.Dat",
-       [](const TempFolder& f) { mkfifo((f / "User.Dat").c_str(), 0644); return f.path(); }, "not a regular file"},
-      {"a device in the file's place", [](const TempFolder& f) {
-         fs::create_symlink("/dev/null", f / "User.Dat");
-         return f.path();
-       }, "not a regular file"},
-      {"a folder that is a file", [](const TempFolder& f) { WriteBytes(f / "plain", {}); return f / "plain"; },
-       "Not a directory"},
-      {"a missing folder", [](const TempFolder& f) { return f / "missing"; }, "No such file or directory"},
+      {"a folder named User.Dat", [](const TempFolder& f) { fs::create_directory(f / "User.Dat"); return f.path(); }},
+      {"a folder named user.dat", [](const TempFolder& f) { fs::create_directory(f / "user.dat"); return f.path(); }},
+      {"a folder that is a file", [](const TempFolder& f) { WriteBytes(f / "plain", {}); return f / "plain"; }},
+      {"a missing folder", [](const TempFolder& f) { return f / "missing"; }},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -245,9 +153,10 @@ TEST(RecordFile, FilesThatCannotBeOpenedAreReported) {
       ADD_FAILURE() << c.what << ": opened";
     } catch (const DataFileError& error) {
       EXPECT_EQ(error.operation(), Operation::Open) << c.what;
-      EXPECT_EQ(error.reason(), c.reason) << c.what;
+      EXPECT_NE(error.systemError(), 0) << c.what;
+      EXPECT_EQ(error.reason(), SystemErrorReason(error.systemError())) << c.what;
       EXPECT_EQ(error.file().parent_path(), where) << c.what;
-      EXPECT_NE(std::string(error.what()).find(error.file().string()), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(Utf8Of(error.file())), std::string::npos) << error.what();
     }
   }
 }
@@ -266,57 +175,39 @@ TEST(RecordFile, FilesAreNamedByTheirAbsolutePath) {
       ADD_FAILURE() << relative << ": a folder opened as User.Dat";
     } catch (const DataFileError& error) {
       EXPECT_EQ(error.file(), folder / "User.Dat") << relative;
-      EXPECT_NE(std::string(error.what()).find((folder / "User.Dat").string()), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(Utf8Of(folder / "User.Dat")), std::string::npos) << error.what();
     }
     fs::remove(folder / "User.Dat");
   }
   fs::current_path(oldWorkingFolder);
 }
 
-TEST(RecordFile, PermissionDeniedIsReported) {
-  // Root passes permission bits, so the attempt is made by a child that drops to nobody.
-  if (InChild([] { return 0; }, true) == 101) GTEST_SKIP() << "cannot drop root privileges here";
-
-  TempFolder readOnlyFile;
-  WriteBytes(readOnlyFile / "User.Dat", RandomBytes(128, 4));
-  fs::permissions(readOnlyFile / "User.Dat", fs::perms(0444));
-  EXPECT_EQ(InChild([&] { return OpenFails(readOnlyFile.path(), "User.Dat", Operation::Open, "Permission denied"); },
-                    true),
-            0);
-
-  TempFolder readOnlyFolder;
-  fs::permissions(readOnlyFolder.path(), fs::perms(0555));
-  EXPECT_EQ(
-      InChild([&] { return OpenFails(readOnlyFolder.path(), "Hscore.DAT", Operation::Open, "Permission denied"); },
-              true),
-      0);
-  EXPECT_FALSE(fs::exists(readOnlyFolder / "Hscore.DAT"));
-}
-
 TEST(RecordFile, AFailedWriteIsReportedAndTakenBack) {
   TempFolder folder;
-  RecordFile file = RecordFile::Open(folder.path(), "Hscore.DAT");
-  file.Put(1, Filled(1));
-  file.Put(2, Filled(2));
-  const auto before = ReadBytes(folder / "Hscore.DAT");
+  std::optional<RecordFile> file;
   {
     FileSizeLimit limit(2 * 128 + 64);  // room for half of record 3
+    file.emplace(RecordFile::Open(folder.path(), "Hscore.DAT"));
+    file->Put(1, Filled(1));
+    file->Put(2, Filled(2));
+    const auto before = ReadBytes(folder / "Hscore.DAT");
     for (int n : {3, 5}) {
       try {
-        file.Put(n, Filled(3));
+        file->Put(n, Filled(3));
         ADD_FAILURE() << "record " << n << " written past the limit";
       } catch (const DataFileError& error) {
         EXPECT_EQ(error.operation(), Operation::Write);
-        EXPECT_EQ(error.reason(), "File too large");
+        EXPECT_EQ(error.systemError(), FileTooLargeError());
+        EXPECT_EQ(error.reason(), SystemErrorReason(FileTooLargeError()));
         EXPECT_EQ(error.file(), folder / "Hscore.DAT");
       }
       EXPECT_EQ(ReadBytes(folder / "Hscore.DAT"), before) << "no half-written record " << n;
     }
-    file.Put(1, Filled(9));  // within the file, still fine
+    file->Put(1, Filled(9));  // within the file, still fine
   }
-  EXPECT_EQ(file.Get(1), Filled(9));
-  EXPECT_EQ(file.Get(3), RecordFile::Record{});
-  file.Put(3, Filled(3));
+  EXPECT_EQ(file->Get(1), Filled(9));
+  EXPECT_EQ(file->Get(3), RecordFile::Record{});
+  file->Put(3, Filled(3));
   EXPECT_EQ(fs::file_size(folder / "Hscore.DAT"), 384u);
 }
 

@@ -184,11 +184,11 @@ TEST(UserRoster, AWriteErrorWhileTheFileGrowsLeavesItAsItWas) {
   for (const auto& c : cases) {
     TempFolder folder;
     WriteBytes(folder / "User.Dat", c.bytes);
-    UserRoster roster;
-    roster.LoadRoster(folder.path());
-    roster.NameSlot(u"新人");
     {
       FileSizeLimit limit(1000);
+      UserRoster roster;
+      roster.LoadRoster(folder.path());
+      roster.NameSlot(u"新人");
       EXPECT_THROW(roster.ChoosePlayer(0), DataFileError) << c.what;
     }
     EXPECT_EQ(ReadBytes(folder / "User.Dat"), c.bytes) << c.what;

@@ -103,7 +103,7 @@ std::unique_ptr<FileAccess> OpenLockedFile(const std::filesystem::path& path) {
     const DWORD error = ::GetLastError();
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      throw SystemError(path, Operation::Open, ERROR_DIRECTORY_NOT_SUPPORTED);
+      throw SystemError(path, Operation::Open, ERROR_DIRECTORY);  // as a folder in the way is told elsewhere
     throw SystemError(path, Operation::Open, error);
   }
   auto file = std::make_unique<WindowsFile>(handle);  // closes the handle on every way out below

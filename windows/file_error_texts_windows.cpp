@@ -21,9 +21,8 @@ QString SystemReasonText(int errorCode) {
     case ERROR_WRITE_FAULT:
     case ERROR_IO_DEVICE: return QCoreApplication::translate("mogpon::GameProgram", "ディスクの読み書き中にエラーが起きました。");
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_DIRECTORY: return QCoreApplication::translate("mogpon::GameProgram", "フォルダーが見つかりません。");
-    case ERROR_DIRECTORY_NOT_SUPPORTED: return QCoreApplication::translate("mogpon::GameProgram", "その名前のフォルダーがあります。");
+    case ERROR_PATH_NOT_FOUND: return QCoreApplication::translate("mogpon::GameProgram", "フォルダーが見つかりません。");
+    case ERROR_DIRECTORY: return QCoreApplication::translate("mogpon::GameProgram", "その名前のフォルダーがあります。");
     case ERROR_TOO_MANY_OPEN_FILES: return QCoreApplication::translate("mogpon::GameProgram", "開いているファイルが多すぎます。");
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW: return QCoreApplication::translate("mogpon::GameProgram", "フォルダーの名前が長すぎます。");

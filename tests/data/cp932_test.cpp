@@ -54,8 +54,12 @@ TEST(Cp932, WhereTheTablesDifferTheProgramsRuleDecides) {
       {U'\uFF0D', "817c"},  // －
       {U'\\', "5c"},
       {U'~', "7e"},
+      {U'\u00A2', "8191"},  // ¢: Windows has none
+      {U'\u00AC', "81ca"},  // ¬: Windows has none
+      {U'\u2014', "815c"},  // —: Windows has none
       {U'\u00C5', "none"},  // Å: no best fit on Windows either
-      {U'\u0080', "none"},
+      {U'\u0080', "none"},  // Windows: 0x80
+      {U'\uF8F0', "none"},  // Windows: 0xA0
       {U'\U0001F600', "none"},
       {0xD800, "none"},  // half of a surrogate pair
   };

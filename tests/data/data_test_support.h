@@ -16,6 +16,7 @@
 
 #include "data/platform_file.h"
 #include "data/record_file.h"
+#include "data/utf8_path.h"
 
 namespace mogpon::testing {
 
@@ -40,7 +41,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromUtf8(name); }
 
  private:
   std::filesystem::path path_;

@@ -6,6 +6,7 @@
 
 #include "data/ascii_case.h"
 #include "data/file_lookup.h"
+#include "data/utf8_path.h"
 #include "data_test_support.h"
 
 namespace mogpon {
@@ -28,24 +29,24 @@ TEST(AsciiCase, OnlyAsciiLettersFold) {
   EXPECT_EQ(AsciiLowered("Mogpon.MID"), "mogpon.mid");
 }
 
-TEST(FileLookup, FindsNamesIgnoringCaseExactSpellingFirst) {
+TEST(FileLookup, FindsNamesIgnoringCase) {
   testing::TempFolder folder;
-  for (const char* name : {"DECO1.BMP", "Deco2.bmp", "deco2.BMP", "ite.wav"}) std::ofstream(folder / name) << name;
+  for (const char* name : {"DECO1.BMP", "Deco2.bmp", "ite.wav", "江戸.MID"}) std::ofstream(folder / name) << name;
   const struct {
     std::string_view asked;
     std::optional<std::string> found;
   } cases[] = {
       {"deco1.bmp", "DECO1.BMP"},
-      {"deco2.bmp", "Deco2.bmp"},  // no exact spelling: the first in name order
-      {"deco2.BMP", "deco2.BMP"},  // the exact spelling wins
+      {"DECO2.BMP", "Deco2.bmp"},  // the entry's own spelling, even where the system ignores case
       {"ITE.WAV", "ite.wav"},
+      {"江戸.mid", "江戸.MID"},
       {"missing.wav", std::nullopt},
       {"../ite.wav", std::nullopt},  // only plain names
       {".", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto found = FindIgnoringCase(folder.path(), c.asked);
-    EXPECT_EQ(found ? std::optional(found->filename().string()) : std::nullopt, c.found) << c.asked;
+    EXPECT_EQ(found ? std::optional(Utf8Of(found->filename())) : std::nullopt, c.found) << c.asked;
   }
   testing::TempFolder empty;
   EXPECT_EQ(FindInFolders({empty.path(), folder.path()}, "ITE.wav"), folder / "ite.wav");

@@ -1,6 +1,6 @@
 // Record files grow by whole records, read missing bytes as zeros, find their file in any
 // letter case, stay locked against a second copy of the game, and report every failure.
-// The cases that need what Windows lacks are in record_file_posix_test.cpp.
+// The cases that need what Windows lacks are in posix_only_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,4 +1,6 @@
-// The record file cases that cannot run on Windows, each for the reason given:
+// The data cases that cannot run on Windows, each for the reason given:
+//  - two files whose names differ only in letter case: Windows' file system takes them as
+//    one name;
 //  - a second running game: made with fork, which Windows has not (the lock itself is
 //    tried between two opens in one program in record_file_test.cpp);
 //  - a FIFO in the file's place: Windows has no FIFOs;
@@ -10,6 +12,7 @@
 //  - symbolic links: Wine makes none that a Windows program sees as a reparse point.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include <fcntl.h>
@@ -20,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/file_lookup.h"
 #include "data/record_file.h"
 #include "data/user_roster.h"
 #include "data_test_support.h"
@@ -266,6 +270,20 @@ TEST(RecordFile, ALinkedFolderIsUsed) {
   fs::create_directory_symlink(folder / "real", folder / "linked");
   RecordFile::Open(folder / "linked", "User.Dat").Put(1, Filled(5));
   EXPECT_EQ(fs::file_size(folder / "real" / "User.Dat"), 128u);
+}
+
+TEST(FileLookup, TheExactSpellingWinsOverOthers) {
+  TempFolder folder;
+  for (const char* name : {"Deco2.bmp", "deco2.BMP", "DECO2.bmp"}) std::ofstream(folder / name) << name;
+  const struct {
+    std::string_view asked;
+    std::string found;
+  } cases[] = {
+      {"deco2.bmp", "DECO2.bmp"},  // no exact spelling: the first in name order
+      {"deco2.BMP", "deco2.BMP"},
+      {"Deco2.bmp", "Deco2.bmp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindIgnoringCase(folder.path(), c.asked), folder / c.found) << c.asked;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 # Where an installed game keeps its parts, relative to the install prefix:
 #
-#   bin/mogpon2                      the launcher: makes the player's data folder, starts the game there
+#   bin/mogpon2                      a symbolic link to the game program, for PATH and the menu
 #   libexec/mogpon2/mogpon2          the game program, and any module it loads, side by side
 #   share/mogpon2/                   its pictures, effects and tunes
 #   share/applications/, share/metainfo/, share/icons/hicolor/   what the desktop shows of it
@@ -20,7 +20,7 @@ set(MOGPON_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/mogpon2)
 set(MOGPON_INSTALL_ASSET_DIR ${CMAKE_INSTALL_DATADIR}/mogpon2)
 file(RELATIVE_PATH MOGPON_ASSETS_FROM_PROGRAM
   ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2 ${CMAKE_INSTALL_FULL_DATADIR}/mogpon2)
-file(RELATIVE_PATH MOGPON_PROGRAM_FROM_LAUNCHER
+file(RELATIVE_PATH MOGPON_PROGRAM_FROM_BIN
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2/mogpon2)
 
 # mogpon_install_beside_program(target...): installs executables and modules into the

@@ -39,10 +39,11 @@ awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 } END { e
 awk '$6 !~ /^\.\/(usr\/)?$/ && $6 !~ /^\.\/usr\// { print "FAIL: outside /usr: " $6; bad = 1 } END { exit bad }' \
   "$work/contents" || failures=$((failures + 1))
 has() { grep -q " \./usr/$1\$" "$work/contents" || fail "the package lacks /usr/$1"; }
-for program in bin/mogpon2 libexec/mogpon2/mogpon2; do
-  has "$program"
-  grep " \./usr/$program\$" "$work/contents" | grep -q '^-rwxr-xr-x' || fail "/usr/$program is not executable"
-done
+has libexec/mogpon2/mogpon2
+grep " \./usr/libexec/mogpon2/mogpon2\$" "$work/contents" | grep -q '^-rwxr-xr-x' ||
+  fail "/usr/libexec/mogpon2/mogpon2 is not executable"
+grep -q ' \./usr/bin/mogpon2 -> \.\./libexec/mogpon2/mogpon2$' "$work/contents" ||
+  fail "the package lacks the link /usr/bin/mogpon2 to the program"
 has "share/mogpon2/DECO1.BMP"
 has "share/mogpon2/江戸.MID"
 has "share/applications/$app_id.desktop"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into an empty folder (DESTDIR, prefix /usr) and checks the tree: the
-# launcher and the program, the game's files, the desktop entry and AppStream metainfo
+# program and its link on PATH, the game's files, the desktop entry and AppStream metainfo
 # (both validated) and the icon in every size.
 # Usage: install_tree_test.sh <build-dir> <app-id>
 set -eu
@@ -14,9 +14,11 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-for path in usr/bin/mogpon2 usr/libexec/mogpon2/mogpon2; do
-  [ -f "$root/$path" ] && [ -x "$root/$path" ] || fail "$path is not an installed program"
-done
+[ -f "$root/usr/libexec/mogpon2/mogpon2" ] && [ -x "$root/usr/libexec/mogpon2/mogpon2" ] ||
+  fail "usr/libexec/mogpon2/mogpon2 is not an installed program"
+# Relative, so the tree may be moved or unpacked anywhere.
+[ -L "$root/usr/bin/mogpon2" ] && [ "$(readlink "$root/usr/bin/mogpon2")" = ../libexec/mogpon2/mogpon2 ] ||
+  fail "usr/bin/mogpon2 is not a relative link to the program"
 for name in DECO1.BMP deco2.bmp banner.bmp form1.png form2.png form3.png form4.png target.png \
             decopopora.wav ite.wav mane.wav nza.wav rosia.wav ugyaaa.wav zunbara.wav \
             Mogpon.mid 江戸.MID ｽｺｱ.MID; do
@@ -34,7 +36,7 @@ metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 appstreamcli validate --no-net "$metainfo" || fail "metainfo does not validate"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the installed icon"
-grep -qx "Exec=mogpon2" "$desktop" || fail "desktop entry does not start the launcher"
+grep -qx "Exec=mogpon2 --player-folder" "$desktop" || fail "desktop entry does not ask for the player's data folder"
 # What a menu or software centre shows of the game, in its own Japanese and in English.
 for key in Name GenericName Comment Keywords; do
   grep -q "^$key=" "$desktop" && grep -q "^$key\[en\]=" "$desktop" || fail "desktop entry lacks $key or $key[en]"

@@ -193,6 +193,27 @@ TEST(RecordFile, PermissionDeniedIsReported) {
   EXPECT_FALSE(fs::exists(readOnlyFolder / "Hscore.DAT"));
 }
 
+// The lock is on the file itself: a folder the player may not write in, whose files the
+// player may write, works as any other, a second copy refused there too.
+TEST(RecordFile, AReadOnlyFolderWhoseFilesAreWritableIsUsedAndLocked) {
+  if (InChild([] { return 0; }, true) == 101) GTEST_SKIP() << "cannot drop root privileges here";
+  TempFolder folder;
+  WriteBytes(folder / "User.Dat", RandomBytes(256, 5));
+  fs::permissions(folder / "User.Dat", fs::perms(0666));
+  fs::permissions(folder.path(), fs::perms(0555));
+  EXPECT_EQ(InChild(
+                [&] {
+                  RecordFile file = RecordFile::Open(folder.path(), "User.Dat");
+                  file.Put(1, Filled(6));
+                  return OpenFails(folder.path(), "User.Dat", Operation::Lock, std::string(DataFileError::kInUse));
+                },
+                true),
+            0);
+  EXPECT_EQ(ReadBytes(folder / "User.Dat").at(0), 6);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+      << "nothing made beside the file";
+}
+
 TEST(RecordFile, AWriteBeyondTheSystemsFileSizeLimitIsReportedAndTakenBack) {
   TempFolder folder;
   RecordFile file = RecordFile::Open(folder.path(), "Hscore.DAT");

@@ -101,9 +101,11 @@ std::unique_ptr<FileAccess> OpenLockedFile(const std::filesystem::path& path) {
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());  // of a link itself, not what it points to
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      throw DataFileError(path, Operation::Open, std::string(DataFileError::kSymbolicLink));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      throw SystemError(path, Operation::Open, ERROR_DIRECTORY);  // as a folder in the way is told elsewhere
+      throw SystemError(path, Operation::Open, ERROR_DIRECTORY);
     throw SystemError(path, Operation::Open, error);
   }
   auto file = std::make_unique<WindowsFile>(handle);  // closes the handle on every way out below

@@ -62,7 +62,6 @@ class RecordFile {
   // holds it. name is UTF-8.
   static RecordFile Open(const std::filesystem::path& folder, std::string_view name);
 
-
   RecordFile(RecordFile&& other) noexcept = default;
   RecordFile& operator=(RecordFile&& other) noexcept = default;
 

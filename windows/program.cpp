@@ -5,11 +5,11 @@
 #include "data/file_lookup.h"
 #include "data/utf8_path.h"
 #include "windows/data_folder.h"
+#include "windows/file_error_texts.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
-#include "windows/file_error_texts.h"
 #include "windows/texts.h"
 #include "windows/toolkit.h"
 

@@ -84,8 +84,9 @@ class GameProgram : public QObject {
   bool failed_ = false;
 };
 
-// What the player is told when a data file fails, when the data folder cannot be made or
-// entered (empty: there was no home folder to put it in), or when anything else went wrong.
+// What the player is told when a data file fails, when the data folder cannot be made,
+// entered or used (empty: there was no home folder to put it in; see EnterDataFolder for
+// the folders refused), or when anything else went wrong.
 QString DataErrorText(const DataFileError& error);
 QString DataFolderErrorText(const std::filesystem::path& folder, std::error_code error);
 QString UnexpectedErrorText(const std::exception& error);

@@ -182,6 +182,23 @@ TEST(RecordFile, FilesAreNamedByTheirAbsolutePath) {
   fs::current_path(oldWorkingFolder);
 }
 
+// Folder names are UTF-8 to the program and UTF-16 to Windows, never its ANSI code page.
+TEST(RecordFile, AFolderWithAJapaneseNameIsUsedAndNamed) {
+  TempFolder folder;
+  const fs::path japanese = folder / "江戸のデータ";
+  fs::create_directory(japanese);
+  EXPECT_EQ(fs::directory_iterator(folder.path())->path().filename().u16string(), u"江戸のデータ");
+  RecordFile::Open(japanese, "User.Dat").Put(1, Filled(8));
+  EXPECT_EQ(fs::file_size(japanese / "User.Dat"), 128u);
+  fs::create_directory(japanese / "Hscore.DAT");
+  try {
+    RecordFile::Open(japanese, "Hscore.DAT");
+    ADD_FAILURE() << "a folder opened as Hscore.DAT";
+  } catch (const DataFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("江戸のデータ"), std::string::npos) << error.what();
+  }
+}
+
 TEST(RecordFile, AFailedWriteIsReportedAndTakenBack) {
   TempFolder folder;
   std::optional<RecordFile> file;

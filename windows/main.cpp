@@ -2,21 +2,16 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <fontconfig/fontconfig.h>
-
 #include <csignal>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "audio/deferred_sound_system.h"
 #include "audio/sound_font_choice.h"
 #include "data/file_lookup.h"
-#include "process/drawing_threads.h"
-#include "process/heap_trimmer.h"
-#include "process/xlib_catch_up.h"
 #include "windows/application.h"
 #include "windows/data_folder.h"
+#include "windows/font_warmup.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
 #include "windows/services.h"
@@ -61,27 +56,22 @@ class AtFirstStir final : public QObject {
 int main(int argc, char** argv) {
   // A file-size limit then shows up as a write error the player is told about, not a kill.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Reading the desktop's font configuration is a quarter of the work before the first
-  // window, and needs no Qt: a second thread does it while Qt connects to the display.
-  std::jthread fontConfiguration([] { FcInit(); });
+  mogpon::FontWarmUp fontWarmUp;
   mogpon::QuietenQtFallbackNotices();
   mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
-  mogpon::LimitDrawingThreads();
   // Started from the desktop's menu, the launcher names the player's own data folder; a
   // player who started the game there sees no terminal, so a failure is told in a box.
   if (const auto folder = mogpon::DataFolderArgument(QApplication::arguments())) {
     if (const std::error_code error = mogpon::EnterDataFolder(*folder)) {
-      fontConfiguration.join();
+      fontWarmUp.Finish();
       mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(), mogpon::DataFolderErrorText(*folder, error));
       return 1;
     }
   }
-  mogpon::HeapTrimmer heapTrimmer;
-  mogpon::XlibCatchUp xlibCatchUp;
 
   // Where files come from is decided here, once: the pictures, effects and tunes come from
   // the same folders, and the soundfont is chosen before the sound stack is loaded.
@@ -101,9 +91,7 @@ int main(int argc, char** argv) {
   mogpon::GameProgram program(
       {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
-  // Before the first text is laid out: fontconfig reads its configuration only once when
-  // no other thread is still reading it.
-  fontConfiguration.join();
+  fontWarmUp.Finish();
   const int status = program.Start() ? QApplication::exec() : 1;
   app.onEscapedError = nullptr;  // the program ends before the application does
   return status;

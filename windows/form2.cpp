@@ -63,6 +63,8 @@ Form2::Form2(GameProgram& program, Form1& main)
   PlaceTwips(OKbt, 4440, kButtonTop, 972, kButtonHeight);
   NObt = new QPushButton(tr("キャンセル"), this);
   PlaceTwips(NObt, 5520, kButtonTop, 972, kButtonHeight);
+  // Enter presses the button that has the keyboard, as in any dialog.
+  for (QPushButton* button : {OKbt, NObt}) button->setAutoDefault(true);
 
   connect(ba, &QScrollBar::valueChanged, this, &Form2::ba_Change);
   connect(bi, &QScrollBar::valueChanged, this, &Form2::bi_Change);

@@ -17,6 +17,7 @@
 #include "process/xlib_catch_up.h"
 #include "windows/application.h"
 #include "windows/data_folder.h"
+#include "windows/preferences.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
 #include "windows/services.h"
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   mogpon::LimitDrawingThreads();
   // Started from the desktop's menu, the launcher names the player's own data folder; a
   // player who started the game there sees no terminal, so a failure is told in a box.
-  if (const auto folder = mogpon::DataFolderArgument(QApplication::arguments())) {
+  const auto dataFolder = mogpon::DataFolderArgument(QApplication::arguments());
+  if (const auto& folder = dataFolder) {
     if (const std::error_code error = mogpon::EnterDataFolder(*folder)) {
       fontConfiguration.join();
       mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(), mogpon::DataFolderErrorText(*folder, error));
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
   mogpon::SystemClock clock;
   mogpon::EventLoopEnd end;
   mogpon::GameProgram program(
-      {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders});
+      {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders, mogpon::FindIgnoringCase,
+       mogpon::PreferencesFile(dataFolder.has_value())});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   // Before the first text is laid out: fontconfig reads its configuration only once when
   // no other thread is still reading it.

@@ -73,6 +73,7 @@ struct Services {
   std::filesystem::path dataFolder;                 // where User.Dat and Hscore.DAT live
   std::vector<std::filesystem::path> assetFolders;  // pictures, searched in order
   FolderLookup findPicture = FindIgnoringCase;      // how a picture is found in one folder
+  std::filesystem::path preferencesFile{};          // what is remembered between runs (preferences.h)
 };
 
 // The real implementations.

@@ -19,6 +19,13 @@ QString ProgramTitle();
 
 // What the countdown shows at a tick: "世界崩壊まであと30秒".
 QString CountdownText(const TickResult& tick);
+// What the countdown's place shows while a game is paused.
+QString PausedText();
+
+// The About box: the program's name and version, its licence, and the credits of the
+// fonts, the soundfont and the libraries it uses.
+QString AboutTitle();
+QString AboutText();
 
 // The result message of a finished game: "150点，シュート率75％，総合112.5".
 QString ResultText(const GameResult& result);

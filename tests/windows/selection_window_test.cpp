@@ -55,6 +55,8 @@ TEST(SelectionWindow, NamingSlotsAndChoosingAPlayerSavesThemAll) {
   EXPECT_EQ(fixture.program().LoadedMainWindow(), nullptr);
   EXPECT_TRUE(fixture.Bytes("User.Dat").empty());
 
+  // A slot without a name is named first, in the name box.
+  fixture.dialogs.inputs = {"Carol"};
   selection.List1->setCurrentRow(6);
   selection.List1_DblClick();
   ASSERT_NE(fixture.program().LoadedMainWindow(), nullptr);
@@ -62,6 +64,7 @@ TEST(SelectionWindow, NamingSlotsAndChoosingAPlayerSavesThemAll) {
   ASSERT_EQ(users.size(), 1024u);
   EXPECT_EQ(std::string(users.begin(), users.begin() + 20), "Alice" + std::string(15, ' '));
   EXPECT_EQ(std::string(users.begin() + 512, users.begin() + 532), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(std::string(users.begin() + 768, users.begin() + 788), "Carol" + std::string(15, ' '));
   EXPECT_EQ(fixture.program().Roster().usernum, 6);
 }
 
@@ -102,6 +105,7 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
     GameProgram program(Services{sound, dialogs, random, clock, end,
                                  [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
     ASSERT_TRUE(program.Start());
+    dialogs.inputs = {"XYZ"};
     program.SelectionWindow()->List1->setCurrentRow(0);
     program.SelectionWindow()->List1_DblClick();
     EXPECT_TRUE(program.failed());

@@ -128,6 +128,7 @@ TEST(Keyboard, EnterChoosesTheSlotThatCarriesTheFocusBand) {
     selection.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
     if (c.before) c.before(fixture, selection);
+    fixture.dialogs.inputs.push_back("XYZ");  // a slot without a name is named first
     ASSERT_EQ(QApplication::focusWidget(), selection.List1) << c.keys;
     for (const int key : c.moves) QTest::keyClick(selection.List1, static_cast<Qt::Key>(key));
     EXPECT_EQ(selection.List1->currentRow(), c.chosen) << c.keys << ": the band is elsewhere";
@@ -203,6 +204,7 @@ TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
     selection.List1->setStyle(desktop);
     selection.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    fixture.dialogs.inputs.push_back("XYZ");  // a slot without a name is named first
 
     c.act(*selection.List1, selection.List1->visualItemRect(selection.List1->item(2)).center());
     EXPECT_EQ(fixture.program().Roster().usernum, 2) << c.gesture;
@@ -211,24 +213,30 @@ TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
   }
 }
 
-TEST(Mouse, UserMenuOfANeverNamedSlotStaysVisibleAndWorks) {
-  WindowFixture fixture;
-  Form1& main = fixture.ChoosePlayer(3, QString());  // slot 4 was never named
-  EXPECT_EQ(main.mnuUser->title(), QString(20, QLatin1Char(' ')));
-  main.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-
-  const QRect caption = main.menuBar()->actionGeometry(main.mnuUser->menuAction());
-  ASSERT_GT(caption.width(), 0);
-  QTest::mouseClick(main.menuBar(), Qt::LeftButton, {}, caption.center());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.mnuUser));
-  // The pointer glides onto the item as a hand moves it: Qt 6.8's menus take a release where
-  // the menu opened, with no move since, as the end of the opening click, not as a choice.
-  const QPoint item = main.mnuUser->actionGeometry(main.mnuUAvScore).center();
-  for (int step = 8; step >= 0; --step) QTest::mouseMove(main.mnuUser, item + QPoint(0, step));
-  QTest::mouseClick(main.mnuUser, Qt::LeftButton, {}, item);
-  ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fixture.dialogs.messages.back(), "0");
+// A game is never played without a name: a slot without one is named in the name box
+// first, and a box cancelled or left blank chooses nobody.
+TEST(Keyboard, ASlotWithoutANameAsksForOneFirst) {
+  const struct {
+    const char* answer;
+    bool chooses;
+  } cases[] = {{"", false}, {"   ", false}, {"\u3000\u3000", false}, {"Zoe", true}};
+  for (const auto& c : cases) {
+    WindowFixture fixture;
+    ASSERT_TRUE(fixture.program().Start());
+    Form4& selection = *fixture.program().SelectionWindow();
+    selection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    fixture.dialogs.inputs.push_back(QString::fromUtf8(c.answer));
+    QTest::keyClick(selection.List1, Qt::Key_Down);
+    QTest::keyClick(selection.List1, Qt::Key_Return);
+    EXPECT_EQ(fixture.dialogs.lastTitle, "ユーザー名入力") << c.answer;
+    Form1* main = fixture.program().LoadedMainWindow();
+    EXPECT_EQ(main != nullptr, c.chooses) << c.answer;
+    EXPECT_EQ(fixture.Bytes("User.Dat").empty(), !c.chooses) << c.answer;
+    if (main) {
+      EXPECT_EQ(main->mnuUser->title(), "Zoe" + QString(17, QLatin1Char(' ')));
+    }
+  }
 }
 
 }  // namespace

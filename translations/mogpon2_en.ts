@@ -190,6 +190,21 @@
         <comment>column heading: the time of day of the game</comment>
         <translation>Time</translation>
     </message>
+    <message>
+        <source>順位</source>
+        <comment>column heading: the place in the table</comment>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <comment>closes the high-score table</comment>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>▶%1</source>
+        <comment>the place of the entry the game just made</comment>
+        <translation>▶%1</translation>
+    </message>
 </context>
 <context>
     <name>mogpon::Form4</name>

@@ -188,6 +188,8 @@ void Form1::Form_Resize() {
   if (OuterHeightTwips(this) < kMinimumOuterTwips) SetOuterSizeTwips(this, OuterWidthTwips(this), kMinimumOuterTwips);
   const int outerHeight = OuterHeightTwips(this);
   MoveTwips(Label3, TwipsOf(Label3->x()), outerHeight - 1400);
+  // The countdown stays whole at every text size: past the window's edge it is narrowed.
+  Label3->SetRoom(Client->width() - Label3->x());
   MoveTwips(Shape2, TwipsOf(Shape2->x()), outerHeight - 1300);
 }
 
@@ -322,7 +324,7 @@ void Form1::EndOfGame() {
     if (Ranks != 0) {
       PlayEffect(Effect::Nza);
       hiScores_->InsertEntry(Ranks, roster.Player.Name, Play.Tensu, Settings, services_.clock.Now());
-      program_.OpenHighScores();
+      program_.OpenHighScores(Ranks);
       if (program_.failed()) return;
     }
     Play.Tensu = 0;

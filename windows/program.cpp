@@ -52,14 +52,14 @@ Form1* GameProgram::MainWindow() {
   return form1_;
 }
 
-void GameProgram::OpenHighScores() {
+void GameProgram::OpenHighScores(int newPlace) {
   if (failed_ || !form1_) return;
   if (form3_) {
     form3_->raise();
     form3_->activateWindow();
     return;
   }
-  form3_ = new Form3(*this, *form1_);
+  form3_ = new Form3(*this, *form1_, newPlace);
   form3_->Form_Load();
   if (form3_) form3_->show();
 }

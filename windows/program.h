@@ -55,8 +55,9 @@ class GameProgram : public QObject {
   Form2* SettingsWindow() const { return form2_; }
   Form3* HighScoreWindow() const { return form3_; }
 
-  // Opens the high-score window, or brings it to the front when it is open.
-  void OpenHighScores();
+  // Opens the high-score window, or brings it to the front when it is open; newPlace marks
+  // the entry a game just made.
+  void OpenHighScores(int newPlace = 0);
   // Opens the settings dialog, or brings it to the front when it is open.
   void OpenSettings();
 

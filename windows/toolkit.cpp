@@ -139,6 +139,7 @@ void AutoLabel::SetCaption(const QString& text) {
     return;
   }
   adjustSize();
+  KeepWithinRoom();
   if (captionSizes_.size() >= kMaxCaptionSizes) captionSizes_.clear();
   captionSizes_.insert(text, size());
 }
@@ -148,6 +149,40 @@ void AutoLabel::SetPointSize(double points) {
   changed.setPointSizeF(points);
   setFont(changed);
   adjustSize();
+  KeepWithinRoom();
+}
+
+void AutoLabel::SetRoom(int pixels) {
+  if (pixels == room_) return;
+  room_ = pixels;
+  captionSizes_.clear();
+  adjustSize();
+  KeepWithinRoom();
+}
+
+void AutoLabel::KeepWithinRoom() {
+  if (room_ > 0 && width() > room_) resize(room_, height());
+}
+
+double AutoLabel::Narrowing() const {
+  const double width = TextAdvance(this, text());
+  const double room = contentsRect().width();
+  return width > room ? room / width : 1.0;
+}
+
+void AutoLabel::paintEvent(QPaintEvent* event) {
+  const double narrowing = Narrowing();
+  if (narrowing >= 1.0) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.setFont(font());
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QRect area = contentsRect();
+  painter.translate(area.left(), area.top());
+  painter.scale(narrowing, 1.0);
+  painter.drawText(QRectF(0, 0, area.width() / narrowing, area.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 bool AutoLabel::event(QEvent* event) {
@@ -246,6 +281,8 @@ TextColumn::TextColumn(QWidget* parent) : QWidget(parent) {}
 
 void TextColumn::PrintLine(const QString& line) {
   lines_.append(line);
+  // A screen reader reads the lines as they are drawn.
+  setAccessibleName(lines_.join(u'\n'));
   update();
 }
 

@@ -76,16 +76,22 @@ class ClickTracker : public QObject {
 };
 
 // A label that sizes itself to its text and takes its own clicks, so they never reach the
-// window beneath it.
+// window beneath it. Given a room, it grows no wider: a caption wider than that is drawn
+// narrower, in the same face and height, so it is always shown whole.
 class AutoLabel : public QLabel {
   Q_OBJECT
  public:
   explicit AutoLabel(const QString& text, QWidget* parent);
   void SetCaption(const QString& text);
   void SetPointSize(double points);
+  // The widest the label may be, in pixels; 0: as wide as its caption.
+  void SetRoom(int pixels);
+  // How much narrower than the face's own width the caption is drawn: 1, or less.
+  double Narrowing() const;
 
  protected:
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -94,6 +100,9 @@ class AutoLabel : public QLabel {
   // The size each caption shown so far took, for the font and style as they are: laying
   // a caption out is most of what a game tick costs, and the countdown's captions repeat.
   QHash<QString, QSize> captionSizes_;
+  int room_ = 0;
+
+  void KeepWithinRoom();
 };
 
 // A solid filled rectangle drawn behind other controls; clicks pass through it.

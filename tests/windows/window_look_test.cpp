@@ -220,8 +220,9 @@ void ExpectEveryValueWhole(Form3& table) {
     TextColumn* column;
     int left, width;
   } columns[] = {
-      {table.Picture2, 0, 2655},   {table.Picture1, 2640, 855}, {table.Picture5, 3480, 975},
-      {table.Picture6, 4440, 975}, {table.Picture3, 5400, 1455}, {table.Picture4, 6840, 1335},
+      {table.Places, 0, 600},       {table.Picture2, 600, 2655},  {table.Picture1, 3240, 855},
+      {table.Picture5, 4080, 975},  {table.Picture6, 5040, 975},  {table.Picture3, 6000, 1455},
+      {table.Picture4, 7440, 1335},
   };
   const QImage shot = table.grab().toImage();
   const double ratio = shot.devicePixelRatio();

@@ -94,7 +94,7 @@ TEST(WindowPlace, EveryWindowOpensOnTheScreen) {
   program.OpenSettings();
   ExpectOnTheScreen({"settings", program.SettingsWindow(), Twips(852, 2988, 6780, 2136), false});
   program.OpenHighScores();
-  ExpectOnTheScreen({"high scores", program.HighScoreWindow(), Twips(1656, 3036, 8208, 3852), false});
+  ExpectOnTheScreen({"high scores", program.HighScoreWindow(), Twips(1656, 3036, 8808, 4368), false});
 }
 
 }  // namespace

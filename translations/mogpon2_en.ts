@@ -423,15 +423,15 @@ Folders searched:
         <translation>main window</translation>
     </message>
     <message>
-        <source>細かな設定</source>
+        <source>細かな設定の画面</source>
         <translation>settings</translation>
     </message>
     <message>
-        <source>優秀救出（叩き）者</source>
+        <source>優秀救出（叩き）者の表</source>
         <translation>Hall of Fame</translation>
     </message>
     <message>
-        <source>遊び方</source>
+        <source>遊び方の画面</source>
         <translation>How to Play</translation>
     </message>
     <message>

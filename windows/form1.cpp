@@ -324,7 +324,7 @@ void Form1::EndOfGame() {
     if (Ranks != 0) {
       PlayEffect(Effect::Nza);
       hiScores_->InsertEntry(Ranks, roster.Player.Name, Play.Tensu, Settings, services_.clock.Now());
-      program_.OpenHighScores(Ranks);
+      program_.OpenHighScores(HiScoreTable::kPlaces + 1 - Ranks);  // the place the entry took
       if (program_.failed()) return;
     }
     Play.Tensu = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "help_window.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -57,10 +57,20 @@ HelpWindow::HelpWindow(QWidget* parent, const std::filesystem::path& dataFolder,
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Text);
   layout->addWidget(CloseButton, 0, Qt::AlignRight);
-  for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
-    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &QWidget::close);
   resize(560, 480);
   CloseButton->setFocus();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      close();
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+  }
 }
 
 }  // namespace mogpon

@@ -20,6 +20,10 @@ class HelpWindow : public QWidget {
 
   QTextBrowser* Text = nullptr;
   QPushButton* CloseButton = nullptr;
+
+ protected:
+  // Esc and Enter close it, wherever the keyboard is in it.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The help window's text, as HTML.

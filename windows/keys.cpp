@@ -35,9 +35,9 @@ QList<QKeySequence> ShortcutsOf(KeyCommand command) {
 std::vector<KeyUse> KeyTable() {
   const QString list = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "ユーザー一覧"));
   const QString main = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "メイン画面"));
-  const QString settings = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "細かな設定"));
-  const QString scores = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "優秀救出（叩き）者"));
-  const QString help = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "遊び方"));
+  const QString settings = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "細かな設定の画面"));
+  const QString scores = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "優秀救出（叩き）者の表"));
+  const QString help = Text(QT_TRANSLATE_NOOP("mogpon::Keys", "遊び方の画面"));
   return {
       {list, QStringLiteral("Enter"),
        Text(QT_TRANSLATE_NOOP("mogpon::Keys", "帯のある枠を選ぶ（名前のない枠は先に名前を聞く）"))},
@@ -50,7 +50,7 @@ std::vector<KeyUse> KeyTable() {
       {main, Listed(KeyCommand::Sound), Text(QT_TRANSLATE_NOOP("mogpon::Keys", "音を消す、また鳴らす"))},
       {main, Listed(KeyCommand::Help), Text(QT_TRANSLATE_NOOP("mogpon::Keys", "この遊び方を開く"))},
       {main, Listed(KeyCommand::Quit), Text(QT_TRANSLATE_NOOP("mogpon::Keys", "モグポン２を終わる"))},
-      {main, QStringLiteral("Alt+G, Alt+O, Alt+H"),
+      {main, QStringLiteral("Alt+G, Alt+O"),
        Text(QT_TRANSLATE_NOOP("mogpon::Keys", "メニューを開く（下線の文字で項目を選ぶ）"))},
       {settings, QStringLiteral("Tab, ← →"),
        Text(QT_TRANSLATE_NOOP("mogpon::Keys", "バーとボタンの間を移り、矢印でバーを動かす"))},

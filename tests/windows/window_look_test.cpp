@@ -106,7 +106,9 @@ std::vector<std::string> CutCaptions(const QWidget* window) {
     // The room the control leaves, less what the window's edges hide of the control.
     const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
     const int hidden = inWindow.width() - inWindow.intersected(window->rect()).width();
-    const double width = TextWidth(control, caption);
+    // A label given a room draws a caption too wide for it narrower.
+    const auto* label = qobject_cast<const AutoLabel*>(control);
+    const double width = TextWidth(control, caption) * (label ? label->Narrowing() : 1.0);
     const double room = CaptionRoom(control) - hidden;
     if (width > room)
       cut.push_back(caption.toStdString() + where + " (" + std::to_string(width) + " in " + std::to_string(room) + ")");
@@ -128,6 +130,28 @@ TEST(WindowLook, NoCaptionIsCutOff) {
   for (const QWidget* window : {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings),
                                 static_cast<QWidget*>(all.scores)})
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+}
+
+// The countdown of the longest game at its first tick, and the paused game's notice, stay
+// whole at every text size; the window keeps its designed size.
+TEST(WindowLook, TheCountdownIsWholeAtEveryTextSize) {
+  WindowFixture fixture;
+  AllWindows all(fixture);
+  all.ChooseAndOpenTheOthers(fixture);
+  Form1& main = *all.main;
+  const QSize designed = main.size();
+  for (auto size : {&Form1::mnuFontSmall_Click, &Form1::mnuFontMid_Click, &Form1::mnuFontBig_Click}) {
+    (main.*size)();
+    for (bool paused : {false, true}) {
+      if (paused != main.Paused()) main.mnuGamePause_Click();
+      SCOPED_TRACE(main.Label3->text().toStdString() + " at " + std::to_string(main.Label3->font().pointSizeF()));
+      EXPECT_EQ(CutCaptions(&main), std::vector<std::string>{});
+      EXPECT_LE(main.Label3->geometry().right(), main.Client->width() - 1);
+      // Narrowed, never squeezed out of reading.
+      EXPECT_GT(main.Label3->Narrowing(), 0.6);
+      EXPECT_EQ(main.size(), designed);
+    }
+  }
 }
 
 // Every message box the player meets, the user menu's bare numbers too, is wide enough for

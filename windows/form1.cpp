@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form1.h"
 
 #include <QCloseEvent>
@@ -9,11 +10,14 @@
 #include "audio/music_cues.h"
 #include "game/game_result.h"
 #include "windows/colours.h"
+#include "windows/toolkit.h"
 #include "windows/help_window.h"
 #include "windows/keys.h"
 #include "windows/program.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
+#include "windows/fonts.h"
+#include "windows/controls.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The main window, in which the game is played. It owns the game play, the settings and
 // the in-memory high-score table; its handlers drive them, show what they return, start

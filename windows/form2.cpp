@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form2.h"
 
 #include <QCloseEvent>
@@ -8,7 +9,9 @@
 #include "game/number_text.h"
 #include "windows/form1.h"
 #include "windows/program.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
+#include "windows/fonts.h"
+#include "windows/controls.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form3.h"
 
 #include <QCloseEvent>
@@ -17,7 +18,10 @@
 #include "windows/colours.h"
 #include "windows/form1.h"
 #include "windows/program.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
+#include "windows/fonts.h"
+#include "windows/controls.h"
+#include "windows/texts.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

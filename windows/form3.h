@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The high-score window: the ten entries of the high-score file in six columns after their
 // places, the entry the game just made marked, its own fanfare and a call. While it is open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form4.h"
 
 #include <QListWidget>
@@ -8,9 +9,14 @@
 
 #include "data/record_file.h"
 #include "windows/colours.h"
+#include "windows/toolkit.h"
 #include "windows/form1.h"
 #include "windows/program.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
+#include "windows/fonts.h"
+#include "windows/controls.h"
+#include "windows/text_fit.h"
+#include "windows/texts.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

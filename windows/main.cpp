@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // モグポン２: starts with the user selection window.
 #include <QApplication>
 #include <QTimer>
@@ -22,7 +23,7 @@
 #include "windows/program_timers.h"
 #include "windows/services.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/fonts.h"
 
 namespace {
 

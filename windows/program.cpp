@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "program.h"
 
 #include <QStringList>
@@ -6,11 +7,11 @@
 
 #include "data/file_lookup.h"
 #include "windows/form1.h"
+#include "windows/toolkit.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
 
 namespace mogpon {
 

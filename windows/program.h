@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The running program: the user roster and the services every window shares, and the
 // four windows with their lifetimes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The small interfaces through which the windows reach the outside world: modal boxes,
 // random numbers, the timer, the clock and the program's end. The program passes in the real ones; tests pass

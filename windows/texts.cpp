@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "texts.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,26 @@ std::optional<QString> ShotRateMessage(const UserRecord& slot) {
   const auto rate = ShotRate(slot);
   if (!rate) return std::nullopt;
   return QCoreApplication::translate("mogpon::Texts", "%1%", "the player's shot rate in percent").arg(Number(*rate));
+}
+
+QString PrintedNumber(long long value) {
+  return (value < 0 ? QString::number(value) : " " + QString::number(value)) + " ";
+}
+
+QString DisplayName(const std::u16string& chars) {
+  QString text = QString::fromStdU16String(chars);
+  text.remove(QChar(u'\0'));
+  return text;
+}
+
+QString MenuName(const std::u16string& chars) {
+  QString text = QString::fromStdU16String(chars);
+  return text.replace(QChar(u'\0'), QChar(u' '));
+}
+
+QString LiteralMenuText(const QString& text) {
+  QString literal = text;
+  return literal.replace("&", "&&");
 }
 
 }  // namespace mogpon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The texts the windows build from the rules' numbers, and the program's title, in the
 // language the program speaks (see language.h). Each is one whole sentence with its
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 #include "game/game_play.h"
 #include "game/game_result.h"
@@ -34,5 +36,18 @@ QString ResultText(const GameResult& result);
 // shot rate ("25%", nothing without shots).
 QString AverageScoreMessage(const UserRecord& slot);
 std::optional<QString> ShotRateMessage(const UserRecord& slot);
+
+// How a number prints in a text column: a blank (or the minus sign) before it and a blank
+// after it: " 30 ".
+QString PrintedNumber(long long value);
+
+// A name of 20 characters as listed: NUL characters (a never-used slot) show as nothing.
+QString DisplayName(const std::u16string& chars);
+// A name of 20 characters as a menu caption: NUL characters show as spaces, so the menu of
+// a never-named slot keeps its 20-character width and stays visible.
+QString MenuName(const std::u16string& chars);
+
+// A menu caption that shows text literally ("&" is not taken as an access key).
+QString LiteralMenuText(const QString& text);
 
 }  // namespace mogpon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games played through the main window: start, hits and misses, the countdown, the
 // end-of-game sequence with its message, statistics, table and saved files.
 #include <QListWidget>
@@ -10,9 +11,10 @@
 #include <algorithm>
 
 #include "game/calendar.h"
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form3.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
 #include "window_test_support.h"
 
 namespace mogpon {

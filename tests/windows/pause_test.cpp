@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

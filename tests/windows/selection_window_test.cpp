@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's start: listing, naming and choosing a player, and the errors that end the
 // program before anything is harmed.
 #include <QListWidget>
@@ -14,10 +15,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form4.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing by keyboard and mouse as on any desktop: the settings dialog by Tab, arrows and
 // Esc; choosing a player only by double-click or Enter; the user menu of a never-named slot.
 #include <QListWidget>
@@ -15,6 +16,7 @@
 
 #include <functional>
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
@@ -22,7 +24,6 @@
 #include "windows/help_window.h"
 #include "windows/keys.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the windows look like at the scale and in the language this run was started with
 // (QT_SCALE_FACTOR, LANGUAGE: the suite runs in Japanese at 1, 1.5 and 2, and in English at
 // 1 and 2): no caption or title cut off, high-score columns whose texts keep apart inside
@@ -28,13 +29,17 @@
 #include "game/calendar.h"
 #include "game/game_result.h"
 #include "windows/form1.h"
+#include "windows/toolkit.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
 #include "windows/services.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
+#include "windows/fonts.h"
+#include "windows/controls.h"
+#include "windows/text_fit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

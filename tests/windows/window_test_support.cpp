@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window_test_support.h"
 
 #include <QDialog>
@@ -13,7 +14,7 @@
 #include "audio/sound_names.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
-#include "windows/toolkit.h"
+#include "windows/fonts.h"
 
 namespace mogpon::testing {
 

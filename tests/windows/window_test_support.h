@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Scripted stand-ins for the outside world, so whole games run through the windows on
 // Qt's offscreen platform without a display, a sound card or luck.

@@ -178,7 +178,7 @@
     <message>
         <source>速度</source>
         <comment>column heading: the game&apos;s speed level</comment>
-        <translation>Speed</translation>
+        <translation>km/s</translation>
     </message>
     <message>
         <source>日付</source>

@@ -101,6 +101,7 @@ void Form1::BuildControls() {
   // button face and text whatever colours the player gives the window.
   Command1 = new QPushButton(tr("核ボタン　ＯＮ", "the start button"), Client);
   KeepStandardColours(Command1);
+  Command1->setAutoDefault(true);  // Enter presses it when it has the keyboard
   Command1->setFont(LayoutFont(kGothic, 14.4));
   PlaceTwips(Command1, 960, 2160, 2775, 615);
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);

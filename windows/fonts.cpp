@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 namespace mogpon {
 
@@ -19,6 +20,12 @@ QFont LayoutFont(const char* family, double points) {
   QFont font(QString::fromUtf8(family));
   font.setPointSizeF(points);
   return font;
+}
+
+void DrawTextSmoothly(QWidget* widget) {
+  QFont font = widget->font();
+  font.setHintingPreference(QFont::PreferNoHinting);
+  widget->setFont(font);
 }
 
 }  // namespace mogpon

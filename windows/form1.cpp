@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <initializer_list>
+
 #include "audio/sound_system.h"
 #include "audio/music_cues.h"
 #include "game/game_result.h"
@@ -157,6 +159,9 @@ void Form1::BuildMenus() {
   mnuUser = bar->addMenu(QString());
   mnuUAvScore = mnuUser->addAction(tr("平均スコア"), this, &Form1::mnuUAvScore_Click);
   mnuUAbSyot = mnuUser->addAction(tr("平均ショット率"), this, &Form1::mnuUAbSyot_Click);
+
+  for (QWidget* menu : std::initializer_list<QWidget*>{bar, mnuGame, mnuOption, mnuOptionCOlor, mnuOptionFont, mnuUser})
+    DrawTextSmoothly(menu);
 }
 
 bool Form1::Form_Load() {

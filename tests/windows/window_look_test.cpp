@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -157,6 +158,20 @@ TEST(WindowLook, TheCountdownIsWholeAtEveryTextSize) {
       EXPECT_EQ(main.size(), designed);
     }
   }
+}
+
+// The menu bar and its menus draw from unhinted outlines, as Qt draws at scale 2: hinted at
+// scale 1, the Japanese faces' small glyphs looked like a jagged bitmap face.
+TEST(WindowLook, TheMenusAreDrawnFromUnhintedOutlines) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  std::vector<const QWidget*> menus{main.menuBar()};
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    EXPECT_EQ(menus[i]->font().hintingPreference(), QFont::PreferNoHinting) << menus[i]->objectName().toStdString();
+    for (const QAction* item : menus[i]->actions())
+      if (item->menu()) menus.push_back(item->menu());
+  }
+  EXPECT_EQ(menus.size(), 6u);  // the bar, three menus and two submenus
 }
 
 // Every message box the player meets, the user menu's bare numbers too, is wide enough for

@@ -8,18 +8,18 @@
 
 #include <initializer_list>
 
-#include "audio/sound_system.h"
 #include "audio/music_cues.h"
+#include "audio/sound_system.h"
 #include "game/game_result.h"
 #include "windows/colours.h"
-#include "windows/toolkit.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
+#include "windows/geometry.h"
 #include "windows/help_window.h"
 #include "windows/keys.h"
 #include "windows/program.h"
 #include "windows/texts.h"
-#include "windows/geometry.h"
-#include "windows/fonts.h"
-#include "windows/controls.h"
+#include "windows/toolkit.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

@@ -7,11 +7,11 @@
 #include <QShortcut>
 
 #include "game/number_text.h"
-#include "windows/form1.h"
-#include "windows/program.h"
-#include "windows/geometry.h"
-#include "windows/fonts.h"
 #include "windows/controls.h"
+#include "windows/fonts.h"
+#include "windows/form1.h"
+#include "windows/geometry.h"
+#include "windows/program.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

@@ -9,18 +9,18 @@
 #include <QShortcut>
 #include <QTime>
 
-#include "audio/sound_system.h"
 #include "audio/music_cues.h"
+#include "audio/sound_system.h"
 #include "data/record_file.h"
 #include "game/calendar.h"
 #include "game/hi_score_table.h"
 #include "game/number_text.h"
 #include "windows/colours.h"
-#include "windows/form1.h"
-#include "windows/program.h"
-#include "windows/geometry.h"
-#include "windows/fonts.h"
 #include "windows/controls.h"
+#include "windows/fonts.h"
+#include "windows/form1.h"
+#include "windows/geometry.h"
+#include "windows/program.h"
 #include "windows/texts.h"
 #include "windows/window_place.h"
 

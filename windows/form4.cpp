@@ -9,14 +9,14 @@
 
 #include "data/record_file.h"
 #include "windows/colours.h"
-#include "windows/toolkit.h"
-#include "windows/form1.h"
-#include "windows/program.h"
-#include "windows/geometry.h"
-#include "windows/fonts.h"
 #include "windows/controls.h"
+#include "windows/fonts.h"
+#include "windows/form1.h"
+#include "windows/geometry.h"
+#include "windows/program.h"
 #include "windows/text_fit.h"
 #include "windows/texts.h"
+#include "windows/toolkit.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

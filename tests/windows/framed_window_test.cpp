@@ -23,8 +23,8 @@
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
-#include "windows/program.h"
 #include "windows/geometry.h"
+#include "windows/program.h"
 #include "window_test_support.h"
 
 namespace mogpon {

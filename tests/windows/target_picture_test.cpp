@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "windows/colours.h"
 #include "windows/controls.h"
 #include "windows/form1.h"
-#include "windows/colours.h"
 #include "window_test_support.h"
 
 namespace mogpon {

@@ -29,18 +29,18 @@
 
 #include "game/calendar.h"
 #include "game/game_result.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
 #include "windows/form1.h"
-#include "windows/toolkit.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/geometry.h"
 #include "windows/name_box.h"
 #include "windows/services.h"
-#include "windows/texts.h"
-#include "windows/geometry.h"
-#include "windows/fonts.h"
-#include "windows/controls.h"
 #include "windows/text_fit.h"
+#include "windows/texts.h"
+#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

@@ -12,9 +12,9 @@
 #include <random>
 
 #include "audio/sound_names.h"
+#include "windows/fonts.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
-#include "windows/fonts.h"
 
 namespace mogpon::testing {
 

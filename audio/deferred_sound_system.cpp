@@ -36,6 +36,7 @@ struct DeferredSoundSystem::State : EffectPlayer, std::enable_shared_from_this<D
   Loader loader;
   std::shared_ptr<SoundSystem> stack;
   bool failed = false;
+  bool soundOn = true;
   std::vector<Command> waiting;
   std::vector<DeferredPlayer*> players;
 
@@ -121,6 +122,7 @@ void DeferredSoundSystem::State::Start(const std::shared_ptr<SoundStarter>& star
     failed = true;
     return;
   }
+  stack->SetSoundOn(soundOn);
   for (DeferredPlayer* player : players) player->Join(*stack);
   for (const Command& command : commands) {
     if (command.player) {
@@ -182,6 +184,11 @@ void DeferredSoundSystem::State::Load() {
 }
 
 EffectPlayer& DeferredSoundSystem::Effects() { return *state_; }
+
+void DeferredSoundSystem::SetSoundOn(bool on) {
+  state_->soundOn = on;
+  if (state_->stack) state_->stack->SetSoundOn(on);
+}
 
 std::unique_ptr<MusicPlayer> DeferredSoundSystem::NewMusicPlayer(MusicRole role) {
   auto player = std::make_unique<DeferredPlayer>(state_, role);

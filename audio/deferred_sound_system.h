@@ -33,6 +33,7 @@ class DeferredSoundSystem final : public SoundSystem {
 
   EffectPlayer& Effects() override;
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override;
+  void SetSoundOn(bool on) override;
 
   struct State;
 

@@ -3,6 +3,7 @@
 #include "audio/sound_engine.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -64,6 +65,9 @@ class Engine final : public SoundEngine, private EffectPlayer {
 
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override { return NewEngineMusicPlayer(core_, role); }
 
+  // Everything is mixed as ever, so the tunes keep their timing; only the output is muted.
+  void SetSoundOn(bool on) override { soundOn_ = on; }
+
   std::string OutputName() const override { return output_ ? output_->Name() : "pull"; }
 
   std::string AwaitDevice() override { return output_ ? output_->AwaitDevice() : "pull"; }
@@ -110,6 +114,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
         limiter_.Process(mix_.data(), out + done * 2, n);
         done += n;
       }
+      if (!soundOn_) std::fill_n(out, frames * 2, 0);
       if (options_.observeMix) options_.observeMix(out, frames);
       PostCompletions();
       const bool idle = music_.Idle() && voice_.Idle();
@@ -188,6 +193,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
 
   std::mutex idleMutex_;
   std::condition_variable idleReached_;
+  std::atomic<bool> soundOn_{true};  // read by the mixing thread
   bool idle_ = true;
 
   std::unique_ptr<DeviceOutput> output_;  // last: it stops mixing before anything else goes

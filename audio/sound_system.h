@@ -35,6 +35,10 @@ class SoundSystem {
 
   virtual EffectPlayer& Effects() = 0;
   virtual std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) = 0;
+  // Off silences the effects and the music at once, mid-tune too; the tunes keep their
+  // timing (a tune's Done still comes when it would have ended). On makes them heard
+  // again. The sound starts on.
+  virtual void SetSoundOn(bool on) = 0;
 };
 
 }  // namespace mogpon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // モグポン２: starts with the user selection window.
 #include <QApplication>
 #include <QTimer>
@@ -11,11 +12,12 @@
 #include "windows/application.h"
 #include "windows/data_folder.h"
 #include "windows/font_warmup.h"
+#include "windows/preferences.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
 #include "windows/services.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/fonts.h"
 
 namespace {
 
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
   mogpon::InstallFontSubstitutes();
   // Started from the desktop's menu, the program is asked for the player's own data folder;
   // a player who started the game there sees no terminal, so a failure is told in a box.
-  if (const auto request = mogpon::DataFolderArgument(QApplication::arguments())) {
+  const auto dataFolder = mogpon::DataFolderArgument(QApplication::arguments());
+  if (const auto& request = dataFolder) {
     if (const std::error_code error = mogpon::EnterDataFolder(*request)) {
       fontWarmUp.Finish();
       mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(),
@@ -87,7 +90,8 @@ int main(int argc, char** argv) {
   mogpon::SystemClock clock;
   mogpon::EventLoopEnd end;
   mogpon::GameProgram program(
-      {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders});
+      {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders, mogpon::FindIgnoringCase,
+       mogpon::PreferencesFile(dataFolder && dataFolder->playersOwn)});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   fontWarmUp.Finish();
   const int status = program.Start() ? QApplication::exec() : 1;

@@ -51,6 +51,7 @@ class LoggingStack final : public SoundSystem, public EffectPlayer {
     return std::make_unique<Player>(log_, role == MusicRole::Background ? "main" : "score");
   }
   void PlayEffect(Effect effect) override { log_.push_back("effect " + std::string(EffectFile(effect))); }
+  void SetSoundOn(bool) override {}
 
  private:
   std::vector<std::string>& log_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window_test_support.h"
 
 #include <QDialog>
@@ -11,9 +12,9 @@
 #include <random>
 
 #include "audio/sound_names.h"
+#include "windows/fonts.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
-#include "windows/toolkit.h"
 
 namespace mogpon::testing {
 
@@ -33,6 +34,11 @@ void RecordingSound::Player::Command(std::string_view command) {
   owner_.log.push_back(entry);
 
   // What a real player does with each command, less the sound.
+  if (command == "pause" || command == "resume") {
+    paused_ = playing_ && command == "pause";
+    return;
+  }
+  paused_ = false;
   if (word == MusicCommand::Open && open_.empty() && !FileName.empty() && OpensTunes(DeviceType)) {
     open_ = FileName;
     completion_.Supersede();
@@ -55,7 +61,7 @@ void RecordingSound::Player::Command(std::string_view command) {
 }
 
 void RecordingSound::Player::ReachEnd() {
-  if (!playing_) return;
+  if (!playing_ || paused_) return;
   playing_ = false;
   if (const auto code = completion_.ReachedEnd()) Raise(*code);
 }
@@ -122,6 +128,8 @@ WindowFixture::WindowFixture(bool shippedPictures) {
                     },
                     folder_, {folder_}};
   if (shippedPictures) services.assetFolders.emplace_back(MOGPON_TEST_ASSET_DIR);
+  // Each test remembers its own preferences: none silences another.
+  services.preferencesFile = folder_ / "mogpon2.ini";
   services.findPicture = [this](const std::filesystem::path& folder, std::string_view name) {
     ++pictureLookups[std::string(name)];
     return FindIgnoringCase(folder, name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Scripted stand-ins for the outside world, so whole games run through the windows on
 // Qt's offscreen platform without a display, a sound card or luck.
@@ -20,7 +21,8 @@
 namespace mogpon::testing {
 
 // Records every effect and every music command in one log, in order:
-// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID" ...
+// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID",
+// "main pause", "sound off" ...
 //
 // Its players keep what a real player would: the tune open and whether it plays. When a
 // play completes is the shared CompletionRule's to say, and Done is posted to the event
@@ -39,6 +41,7 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     const std::string& name() const { return name_; }
     const std::string& openTune() const { return open_; }  // empty when closed
     bool playing() const { return playing_; }
+    bool paused() const { return paused_; }
     int doneRaised = 0;     // Dones posted
     int doneDelivered = 0;  // Dones that reached the handler
 
@@ -49,6 +52,7 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     std::string name_;
     std::string open_;
     bool playing_ = false;
+    bool paused_ = false;  // a playing tune held still: it reaches no end
     CompletionRule completion_;
     std::shared_ptr<Player*> self_;  // cleared when the player goes, so a posted Done finds nobody
   };
@@ -63,6 +67,11 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     return player;
   }
   void PlayEffect(Effect effect) override { log.push_back("effect " + std::string(EffectFile(effect))); }
+  void SetSoundOn(bool on) override {
+    soundOn = on;
+    log.push_back(on ? "sound on" : "sound off");
+  }
+  bool soundOn = true;
 
   Player* Find(const std::string& name) const;
   void Clear() { log.clear(); }

@@ -1,14 +1,15 @@
 #pragma once
-// Which soundfont the tunes use: a search of the file system only, so the program can
-// choose it before the sound module (which reads it) is loaded.
+// Which General MIDI soundfont the tunes use.
 
 #include <filesystem>
+#include <vector>
 
 namespace mogpon {
 
-// The General MIDI soundfont to use: the first existing entry of SDL_SOUNDFONTS (the
-// user's choice), else TimGM6mb, else the system's default GM soundfont. Empty if none.
-// Whether the file is laid out as a soundfont is the sound module's to check.
-std::filesystem::path FindSoundFont();
+// The first of the soundfonts the game knows (TimGM6mb first) found in these folders (the
+// program's own and its asset folders: a soundfont shipped beside the game), else in the
+// system's data folders (sounds/sf2, sounds/sf3, as QStandardPaths finds them). Empty if
+// none. Whether the file is laid out as a soundfont is the synth's to check.
+std::filesystem::path FindSoundFont(const std::vector<std::filesystem::path>& besideProgram = {});
 
 }  // namespace mogpon

@@ -35,6 +35,10 @@ class SoundSystem {
 
   virtual EffectPlayer& Effects() = 0;
   virtual std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) = 0;
+  // Off silences effects and music at once, mid-tune too, but tunes keep their time: a
+  // tune's Done comes when it would have ended. On again, they are heard from where they
+  // are. On at the start.
+  virtual void SetSoundOn(bool on) = 0;
 };
 
 }  // namespace mogpon

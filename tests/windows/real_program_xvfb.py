@@ -10,10 +10,9 @@ that both data files hold what the games leave, and that the program ends when i
 window is closed.
 
 The sound goes to SDL's dummy driver, asked for by name, and during each game the program
-must be mixing on SDL's audio thread (not on its silent clock, which takes over when no
-device opens), on at most seven threads in all, Qt's included. With --driver none no
-driver is named, as on a machine without a sound card or a desktop session: the game must
-be silent, on its clock or whatever device the machine has, and say nothing.
+must be mixing on SDL's audio thread, on at most seven threads in all, Qt's included. With
+--driver none no driver is named, as on a machine without a sound card or a desktop
+session: the game must be silent, or on whatever device the machine has, and say nothing.
 
 With --sound, the game plays sounds of the test's own (sound_scene.py) through SDL's disk
 driver, each high-score window is left open until its fanfare has played out, and the
@@ -102,16 +101,13 @@ def thread_names(pid):
 
 
 def check_game_threads(pid, number, device_named):
-    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened),
-    else on that or on the silent clock; and no more threads than MOST_THREADS."""
+    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened);
+    and no more threads than MOST_THREADS."""
     names = thread_names(pid)
     on_device = any(name.startswith("SDLAudio") for name in names)
-    on_clock = "sound clock" in names
     print(f"game {number}: {len(names)} threads ({', '.join(sorted(names))})")
-    if device_named and (not on_device or on_clock):
-        raise TestFailure(f"game {number}: the driver asked for did not open; the sound is on its clock")
-    if not on_device and not on_clock:
-        raise TestFailure(f"game {number}: nothing mixes the sound")
+    if device_named and not on_device:
+        raise TestFailure(f"game {number}: the driver asked for did not open")
     if len(names) > MOST_THREADS:
         raise TestFailure(f"game {number}: {len(names)} threads, more than {MOST_THREADS}")
 

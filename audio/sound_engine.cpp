@@ -31,6 +31,9 @@ using namespace std::chrono_literals;
 constexpr std::size_t kChunkFrames = 1024;  // mixed at a time, whatever the buffer
 constexpr auto kFadeOutPatience = 300ms;    // closing waits this long for what sounds to fade out
 constexpr auto kDeviceCheck = 250ms;        // how often an open device is checked for being there
+// The device stays open this long after the mix falls silent: what it has mixed is still
+// on its way through the server, and closing drops it.
+constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
 
 // What the engine's threads share; it outlives the engine while they run.
 class EngineState final : public DeviceHost {
@@ -87,7 +90,7 @@ class EngineState final : public DeviceHost {
     if (device_ == Device::Open) {
       orders_.push_back(SoundOrder{});  // a hush
       changed_.notify_all();
-      changed_.wait_for(lock, kFadeOutPatience, [this] { return !sounding_ && orders_.empty(); });
+      changed_.wait_for(lock, kFadeOutPatience, [this] { return quiet_ && orders_.empty(); });
     }
     ended_ = true;
     changed_.notify_all();
@@ -169,8 +172,10 @@ class EngineState final : public DeviceHost {
       std::fill_n(out, frames * 2, 0);  // never out of the audio callback
     }
     const bool idle = music_->Idle() && voice_.Idle();
+    quietFrames_ = idle ? quietFrames_ + frames : 0;
     std::lock_guard lock(mutex_);
-    sounding_ = !idle;
+    quiet_ = idle;
+    sounding_ = !idle || quietFrames_ < kLingerFrames;
     if (idle) changed_.notify_all();
   }
 
@@ -219,7 +224,8 @@ class EngineState final : public DeviceHost {
   std::vector<SoundOrder> orders_;
   bool prepared_ = false;
   bool soundOn_ = true;
-  bool sounding_ = false;
+  bool sounding_ = false;  // the device is needed
+  bool quiet_ = true;      // the mix fell silent
   bool ended_ = false;
   Device device_ = Device::Closed;
   std::string driver_;
@@ -233,6 +239,7 @@ class EngineState final : public DeviceHost {
   Limiter limiter_{kChunkFrames};
   std::vector<std::int32_t> mix_;
   std::vector<SoundOrder> taken_;
+  std::size_t quietFrames_ = 0;
 };
 
 class Engine final : public SoundEngine, private EffectPlayer {

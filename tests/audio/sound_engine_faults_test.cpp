@@ -128,6 +128,29 @@ TEST(SoundEngineFaults, WithNoDeviceTheCommandsStillTakeEffectSilently) {
   EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
 }
 
+// The soundfont takes tens of milliseconds to read: what the windows ask for meanwhile
+// waits, in order, and takes effect once it is read.
+TEST(SoundEngineFaults, CommandsGivenBeforeTheSoundfontIsReadTakeEffect) {
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 2.0}});
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  testkit::TestUi ui;
+  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+  auto main = system->NewMusicPlayer(MusicRole::Background);
+  std::vector<int> done;
+  main->Done = [&](int code) { done.push_back(code); };
+  main->DeviceType = kSequencer;
+  main->FileName = "mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  main->Command("play");
+  main->Command("stop");
+  EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
+  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kAborted});
+  system.reset();
+  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
+}
+
 // A game at rest costs the sound server nothing: the device is open only while something
 // sounds, and opens again for the next sound.
 TEST(SoundEngineFaults, TheDeviceIsOpenOnlyWhileSomethingSounds) {

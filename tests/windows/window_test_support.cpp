@@ -47,9 +47,11 @@ void RecordingSound::Player::ReachEnd() {
 
 void RecordingSound::Player::Raise(int code) {
   ++doneRaised;
+  ++*owner_.donesInFlight;
   QMetaObject::invokeMethod(
       qApp,
-      [self = self_, code] {
+      [self = self_, code, inFlight = owner_.donesInFlight] {
+        --*inFlight;
         Player* player = *self;
         if (!player) return;
         ++player->doneDelivered;

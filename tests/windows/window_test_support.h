@@ -55,6 +55,8 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
 
   std::vector<std::string> log;
   std::vector<Player*> players;  // the live ones, oldest first
+  // Dones posted and not yet run (shared with them: one may run after the recorder is gone).
+  std::shared_ptr<int> donesInFlight = std::make_shared<int>(0);
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {

@@ -49,7 +49,7 @@ std::string ReadWithin(const std::filesystem::path& file, std::uintmax_t most) {
 
 // The room SDL's conversion asks for and what it makes, both within the limits.
 bool ConversionFits(const SDL_AudioSpec& spec, std::uint32_t bytes, const SDL_AudioCVT& cvt, int channels) {
-  const std::uint64_t frameBytes = std::uint64_t{SDL_AUDIO_BITSIZE(spec.format)} / 8 * spec.channels;
+  const auto frameBytes = static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
   if (frameBytes == 0 || spec.freq <= 0) return false;
   const std::uint64_t frames = bytes / frameBytes;
   const std::uint64_t converted = (frames * kSampleRate / static_cast<std::uint64_t>(spec.freq) + 1) * 2 * channels;

@@ -1,5 +1,6 @@
 #include "audio/sdl_device.h"
 
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -33,6 +34,13 @@ SDL_AudioDeviceID Open(DeviceHost& host, int bufferFrames) {
   return device;
 }
 
+// SDL's audio subsystem is set up and taken down by one thread at a time: the device thread
+// of an engine just closed may still be at it. Only device threads take this lock.
+std::mutex& SubsystemMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // SDL's audio, set up for the first device and for as long as one may open: a machine
 // with none is let go of at once.
 bool SetUpSdlAudio() {
@@ -44,29 +52,28 @@ bool SetUpSdlAudio() {
 }
 
 void Run(const std::shared_ptr<DeviceHost>& host, int bufferFrames) {
-  bool setUp = false, failed = false;
+  bool setUp = false;
   SDL_AudioDeviceID device = 0;
   for (;;) {
     const DeviceHost::Next next = host->AwaitChange(device != 0);
     const bool gone = device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    std::lock_guard lock(SubsystemMutex());
     if (device && (next != DeviceHost::Next::Wait || gone)) {
       SDL_CloseAudioDevice(device);  // waits for the callback to return
       device = 0;
       if (gone) host->DeviceSettled("");
-      failed = failed || gone;
     }
-    if (next == DeviceHost::Next::End) break;
-    if (next != DeviceHost::Next::Open || device) continue;
-    if (!failed && !setUp) setUp = SetUpSdlAudio();
-    device = !failed && setUp ? Open(*host, bufferFrames) : 0;
-    if (!device) host->DeviceSettled("");
-    failed = device == 0;
-    if (failed && setUp) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (next == DeviceHost::Next::Open && !device) {
+      if (!setUp) setUp = SetUpSdlAudio();
+      device = setUp ? Open(*host, bufferFrames) : 0;
+      if (!device) host->DeviceSettled("");
+    }
+    if (setUp && !device && (gone || next != DeviceHost::Next::Close)) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);  // nothing there, or it went away: set up anew next time
       setUp = false;
     }
+    if (next == DeviceHost::Next::End) break;
   }
-  if (setUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   // SDL keeps its error text per thread; a thread it did not create must free it itself.
   SDL_TLSCleanup();
 }

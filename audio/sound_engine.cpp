@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 constexpr std::size_t kChunkFrames = 1024;  // mixed at a time, whatever the buffer
 constexpr auto kFadeOutPatience = 300ms;    // closing waits this long for what sounds to fade out
 constexpr auto kDeviceCheck = 250ms;        // how often an open device is checked for being there
+constexpr auto kDeviceRetry = 2s;           // a device that did not open is tried again this much later
 // The device stays open this long after the mix falls silent: what it has mixed is still
 // on its way through the server, and closing drops it.
 constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
@@ -42,7 +43,10 @@ class EngineState final : public DeviceHost {
 
   EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
     mix_.resize(kChunkFrames * 2);
-    if (options_.output == SoundEngineOptions::Output::Pull) device_ = Device::Silent;
+    if (options_.output == SoundEngineOptions::Output::Pull) {
+      device_ = Device::Silent;
+      retryAt_ = std::chrono::steady_clock::time_point::max();
+    }
   }
 
   // The slow part, on a thread that may wait: the soundfont, the effects, the game's tunes.
@@ -113,8 +117,10 @@ class EngineState final : public DeviceHost {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (ended_) return Next::End;
-      const bool due = prepared_ && (!orders_.empty() || (sounding_ && device_ != Device::Silent));
-      if (!deviceOpen && due && device_ != Device::Silent) {
+      // Without a device, only a new order tries again, and not at once.
+      const bool silent = device_ == Device::Silent;
+      const bool due = prepared_ && (!orders_.empty() || (sounding_ && !silent));
+      if (!deviceOpen && due && (!silent || std::chrono::steady_clock::now() >= retryAt_)) {
         device_ = Device::Opening;
         return Next::Open;
       }
@@ -140,6 +146,7 @@ class EngineState final : public DeviceHost {
   void DeviceSettled(const std::string& driver) override {
     std::lock_guard lock(mutex_);
     device_ = driver.empty() ? Device::Silent : Device::Open;
+    retryAt_ = std::chrono::steady_clock::now() + kDeviceRetry;
     driver_ = driver;
     changed_.notify_all();
   }
@@ -228,6 +235,7 @@ class EngineState final : public DeviceHost {
   bool quiet_ = true;      // the mix fell silent
   bool ended_ = false;
   Device device_ = Device::Closed;
+  std::chrono::steady_clock::time_point retryAt_;  // when a device that failed is tried again
   std::string driver_;
 
   // Made by Prepare() before prepared_ is set; from then on the thread that mixes owns them.

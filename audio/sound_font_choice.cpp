@@ -1,5 +1,6 @@
 #include "audio/sound_font_choice.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QString>
 
@@ -19,6 +20,8 @@ bool IsFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path FindSoundFont(const std::vector<std::filesystem::path>& besideProgram) {
+  for (const QString& chosen : qEnvironmentVariable("SDL_SOUNDFONTS").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+    if (IsFile(chosen.toStdU16String())) return chosen.toStdU16String();
   for (const char* name : kSoundFonts)
     for (const auto& folder : besideProgram)
       if (IsFile(folder / name)) return folder / name;

@@ -2,6 +2,7 @@
 // a tune that failed (silence) or an effect that failed (the alert), and the game plays on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +111,24 @@ TEST(HostileEffects, EveryWavOverTheLimitsIsRefusedBeforeItIsConverted) {
   }
   std::filesystem::resize_file(folder / "effect.wav", kMostEffectBytes + 1);
   EXPECT_FALSE(LoadEffect(folder / "effect.wav")) << "a file over the size limit";
+}
+
+// The limits and the check are far from anything the game ships.
+TEST(HostileFiles, TheGamesOwnTunesAndEffectsPass) {
+  int tunes = 0, effects = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MOGPON_TEST_ASSET_DIR)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".mid") {
+      EXPECT_TRUE(ReadTuneFile(entry.path())) << entry.path();
+      ++tunes;
+    } else if (extension == ".wav") {
+      EXPECT_TRUE(LoadEffect(entry.path())) << entry.path();
+      ++effects;
+    }
+  }
+  EXPECT_GE(tunes, 2);
+  EXPECT_EQ(effects, kEffectCount);
 }
 
 using HostileFilesTest = SoundTest;

@@ -10,7 +10,7 @@ that both data files hold what the games leave, and that the program ends when i
 window is closed.
 
 The sound goes to SDL's dummy driver, asked for by name, and during each game the program
-must be mixing on SDL's audio thread, on at most seven threads in all, Qt's included. With
+must be mixing on SDL's audio thread, on at most eight threads in all, Qt's included. With
 --driver none no driver is named, as on a machine without a sound card or a desktop
 session: the game must be silent, or on whatever device the machine has, and say nothing.
 
@@ -54,7 +54,7 @@ DESKTOP_LANGUAGES = {
     "en": {"LC_ALL": "C.UTF-8", "LANGUAGE": "en"},
 }
 
-MOST_THREADS = 7  # in a game, Qt's included
+MOST_THREADS = 8  # in a game, Qt's included (and SDL's watch on a real sound server)
 IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
 IDLE_SPAN = 2.0
 

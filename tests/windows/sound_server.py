@@ -21,8 +21,11 @@ class NullSinkServer:
         self.server = self.recorder = None
 
     def client_env(self):
-        """What the program needs to play to this server and to no other."""
-        return {"PULSE_SERVER": f"unix:{self.socket}", "XDG_RUNTIME_DIR": self.folder, "SDL_AUDIODRIVER": "pulseaudio"}
+        """What the program needs to play to this server and to no other. The server holds
+        80 ms of what the program mixed, as a desktop's does: on a machine busy with other
+        tests the program's turn may come late, and a buffer's worth would run dry."""
+        return {"PULSE_SERVER": f"unix:{self.socket}", "XDG_RUNTIME_DIR": self.folder, "SDL_AUDIODRIVER": "pulseaudio",
+                "PULSE_LATENCY_MSEC": "80"}
 
     def __enter__(self):
         self.server = subprocess.Popen(

@@ -23,7 +23,11 @@ its result box is closed, the fanfare alone while it plays and the title tune af
 never a clipped sample, never a cut that jumps to silence. And the program must end at
 once when its main window is closed.
 
+With --sound --server-goes, the sound server goes away in the middle of the second game:
+the games play on, silent, save right, and the program still ends at once.
+
 Usage: real_program_xvfb.py PROGRAM [--games N] [--language en] [--driver NAME|none] [--sound]
+                            [--server-goes]
   --games N       games to play (2 unless given)
   --language en   the desktop's language English (LANGUAGE=en), not only the C locale
   --driver NAME   SDL's audio driver to ask for (dummy unless given; none: name none)
@@ -119,12 +123,14 @@ FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfar
 GAME_SECONDS = 14 * 0.76  # 10 s at the level the settings dialog shows: 14 ticks of 760 ms
 
 
-def play_one_game(main, pid, number, titles, moments, sound, device_named):
+def play_one_game(main, pid, number, titles, moments, sound, device_named, midgame=None):
     moment = {"start": time.monotonic()}
     key(main, "Escape")  # the start button is the window's cancel button
     time.sleep(1.0)
     click(main, 40, 330)  # a miss on the bare field
     check_game_threads(pid, number, device_named)
+    if midgame:
+        midgame()
     result = wait_window(titles.main, 20.0, besides=(main,))
     moment["result box"] = time.monotonic()
     print(f"game {number} ended by time-up after {moment['result box'] - moment['start']:.1f} s")
@@ -211,13 +217,15 @@ def main():
     arguments.add_argument("--language", choices=sorted(DESKTOP_LANGUAGES), default="ja")
     arguments.add_argument("--driver", default="dummy")
     arguments.add_argument("--sound", action="store_true")
+    arguments.add_argument("--server-goes", action="store_true")
     options = arguments.parse_args()
     driver = "pulseaudio" if options.sound else None if options.driver == "none" else options.driver
     with XServer(), WindowManager():
-        return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound)
+        return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound,
+                    options.server_goes)
 
 
-def play(program, games, language, driver, sound):
+def play(program, games, language, driver, sound, server_goes=False):
     titles = Titles(language)
     folder = tempfile.mkdtemp(prefix="mogpon-real-")
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
@@ -237,10 +245,10 @@ def play(program, games, language, driver, sound):
         if sound:
             sound_scene.write(folder)
             env.update(server.client_env())
-        return play_in(program, games, language, driver, server, titles, folder, env, recording)
+        return play_in(program, games, language, driver, server, titles, folder, env, recording, server_goes)
 
 
-def play_in(program, games, language, driver, server, titles, folder, env, recording):
+def play_in(program, games, language, driver, server, titles, folder, env, recording, server_goes):
     sound = isinstance(server, sound_server.NullSinkServer)
     output = tempfile.TemporaryFile()
     game = subprocess.Popen([program], cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT)
@@ -264,7 +272,12 @@ def play_in(program, games, language, driver, server, titles, folder, env, recor
 
         moments = []
         for number in range(1, games + 1):
-            play_one_game(main_window, game.pid, number, titles, moments, sound, driver is not None)
+            # With --server-goes the server goes in the middle of the second game: from then
+            # on the game plays silent, on no device.
+            goes = server_goes and number == 2
+            named = driver is not None and not (server_goes and number > 2)
+            play_one_game(main_window, game.pid, number, titles, moments, sound, named,
+                          midgame=server.stop_server if goes else None)
 
         with open(os.path.join(folder, "User.Dat"), "rb") as users:
             slot = users.read()[:128]
@@ -284,7 +297,8 @@ def play_in(program, games, language, driver, server, titles, folder, env, recor
             if ending > 1.0 * program_driver.TIME_SCALE:
                 raise TestFailure("the program took more than a second to end")
             server.stop_server()  # the recording complete
-            check_sound(recording, moments)
+            if not server_goes:
+                check_sound(recording, moments)
         output.seek(0)
         said = output.read().decode(errors="replace")
         if said:

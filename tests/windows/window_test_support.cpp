@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window_test_support.h"
 
 #include <QDialog>
@@ -12,9 +11,9 @@
 #include <random>
 
 #include "audio/sound_names.h"
-#include "windows/fonts.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
+#include "windows/toolkit.h"
 
 namespace mogpon::testing {
 
@@ -34,43 +33,25 @@ void RecordingSound::Player::Command(std::string_view command) {
   owner_.log.push_back(entry);
 
   // What a real player does with each command, less the sound.
-  if (command == "pause" || command == "resume") {
-    paused_ = playing_ && command == "pause";
-    return;
-  }
-  paused_ = false;
-  if (word == MusicCommand::Open && open_.empty() && !FileName.empty() && OpensTunes(DeviceType)) {
-    open_ = FileName;
-    completion_.Supersede();
-  } else if (word == MusicCommand::Close) {
-    open_.clear();
-    playing_ = false;
-    completion_.Supersede();
-  } else if (open_.empty()) {
-    return;
-  } else if (word == MusicCommand::Prev) {
-    playing_ = false;
-    completion_.Supersede();
-  } else if (word == MusicCommand::Play) {
-    playing_ = true;
-    completion_.Play(Notify);
-  } else if (word == MusicCommand::Stop) {
-    playing_ = false;
-    if (const auto code = completion_.Stopped()) Raise(*code);
-  }
+  const bool wasOpen = completion_.Open();
+  const bool opens = !FileName.empty() && OpensTunes(DeviceType);
+  const auto code = completion_.Apply(word, Notify, opens);
+  if (!completion_.Open()) open_.clear();
+  if (!wasOpen && completion_.Open()) open_ = FileName;
+  if (code) Raise(*code);
 }
 
 void RecordingSound::Player::ReachEnd() {
-  if (!playing_ || paused_) return;
-  playing_ = false;
   if (const auto code = completion_.ReachedEnd()) Raise(*code);
 }
 
 void RecordingSound::Player::Raise(int code) {
   ++doneRaised;
+  ++*owner_.donesInFlight;
   QMetaObject::invokeMethod(
       qApp,
-      [self = self_, code] {
+      [self = self_, code, inFlight = owner_.donesInFlight] {
+        --*inFlight;
         Player* player = *self;
         if (!player) return;
         ++player->doneDelivered;
@@ -128,8 +109,6 @@ WindowFixture::WindowFixture(bool shippedPictures) {
                     },
                     folder_, {folder_}};
   if (shippedPictures) services.assetFolders.emplace_back(MOGPON_TEST_ASSET_DIR);
-  // Each test remembers its own preferences: none silences another.
-  services.preferencesFile = folder_ / "mogpon2.ini";
   services.findPicture = [this](const std::filesystem::path& folder, std::string_view name) {
     ++pictureLookups[std::string(name)];
     return FindIgnoringCase(folder, name);

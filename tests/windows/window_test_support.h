@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Scripted stand-ins for the outside world, so whole games run through the windows on
 // Qt's offscreen platform without a display, a sound card or luck.
@@ -21,8 +20,7 @@
 namespace mogpon::testing {
 
 // Records every effect and every music command in one log, in order:
-// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID",
-// "main pause", "sound off" ...
+// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID" ...
 //
 // Its players keep what a real player would: the tune open and whether it plays. When a
 // play completes is the shared CompletionRule's to say, and Done is posted to the event
@@ -40,8 +38,8 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
 
     const std::string& name() const { return name_; }
     const std::string& openTune() const { return open_; }  // empty when closed
-    bool playing() const { return playing_; }
-    bool paused() const { return paused_; }
+    bool playing() const { return completion_.Playing(); }
+    bool paused() const { return completion_.Paused(); }
     int doneRaised = 0;     // Dones posted
     int doneDelivered = 0;  // Dones that reached the handler
 
@@ -51,14 +49,14 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     RecordingSound& owner_;
     std::string name_;
     std::string open_;
-    bool playing_ = false;
-    bool paused_ = false;  // a playing tune held still: it reaches no end
     CompletionRule completion_;
     std::shared_ptr<Player*> self_;  // cleared when the player goes, so a posted Done finds nobody
   };
 
   std::vector<std::string> log;
   std::vector<Player*> players;  // the live ones, oldest first
+  // Dones posted and not yet run (shared with them: one may run after the recorder is gone).
+  std::shared_ptr<int> donesInFlight = std::make_shared<int>(0);
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {

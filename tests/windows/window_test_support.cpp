@@ -102,13 +102,18 @@ WindowFixture::WindowFixture(bool shippedPictures) {
   folder_ = std::filesystem::temp_directory_path() / ("mogpon-windows-" + std::to_string(entropy()));
   std::filesystem::create_directories(folder_);
   InstallFontSubstitutes();
-  Services services{sound, dialogs, random, clock, end,
+  Services services{sound,
+                    dialogs,
+                    random,
+                    clock,
+                    end,
                     [this] {
                       auto timer = std::make_unique<ManualTimer>();
                       timers_.push_back(timer.get());
                       return timer;
                     },
-                    folder_, {folder_}};
+                    folder_,
+                    {folder_}};
   if (shippedPictures) services.assetFolders.emplace_back(MOGPON_TEST_ASSET_DIR);
   // Each test remembers its own preferences: none silences another.
   services.preferencesFile = folder_ / "mogpon2.ini";

@@ -19,7 +19,7 @@
 #include "windows/keys.h"
 #include "windows/program.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

@@ -16,7 +16,7 @@
 #include "windows/program.h"
 #include "windows/text_fit.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "windows/window_place.h"
 
 namespace mogpon {

@@ -8,7 +8,7 @@
 #include "windows/data_folder.h"
 #include "windows/file_error_texts.h"
 #include "windows/form1.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"

@@ -40,7 +40,7 @@
 #include "windows/services.h"
 #include "windows/text_fit.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "window_test_support.h"
 
 namespace mogpon {

@@ -10,7 +10,8 @@ memory would also count the pages of files read, which come and go. PSS adds the
 share of the pages it maps with others, so it also moves as other programs that use the
 same libraries start and end.
 
-Usage: bench/program_soak.py <build>/windows/mogpon2 [games]   (default 300 games)
+Usage: bench/program_soak.py <build>/windows/mogpon2 [games]   (default 620: 600 after the first 20)
+tools/bench runs it too, and puts its figures in its table.
 """
 
 import os
@@ -22,9 +23,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from program_driver import HIGH_SCORE_TITLE, SELECTION_TITLE, X11, Program, TestFailure, XServer  # noqa: E402
 
 WARM_UP = 20
+GAMES = WARM_UP + 600
 REPORT_EVERY = 100
 MISSES = 3
-SETTLE = 0.5  # seconds the program rests before a measurement, its freed memory handed back
+SETTLE = 0.5  # seconds the program rests before a measurement: its closed windows freed
 
 
 def memory_kb(pid):
@@ -65,45 +67,56 @@ def measured(pid):
     return memory_kb(pid)
 
 
-def print_growth(games, now, start):
+def growth_text(games, now, start):
     (dirty, pss), (dirty_start, pss_start) = now, start
-    print(f"after {games} games: private dirty {dirty} kB ({dirty - dirty_start:+d} kB since game {WARM_UP}, "
-          f"{(dirty - dirty_start) * 1024 / (games - WARM_UP):+.0f} bytes a game), "
-          f"PSS {pss} kB ({pss - pss_start:+d} kB)", flush=True)
+    return (f"after {games} games: private dirty {dirty} kB ({dirty - dirty_start:+d} kB since game {WARM_UP}, "
+            f"{(dirty - dirty_start) * 1024 / (games - WARM_UP):+.0f} bytes a game), "
+            f"PSS {pss} kB ({pss - pss_start:+d} kB)")
 
 
-def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    games = int(sys.argv[2]) if len(sys.argv) > 2 else 300
-    os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
-    os.environ.setdefault("DBUS_SESSION_BUS_ADDRESS", "disabled:")
+def soak(program_path, games, report=print):
+    """Plays the games in a fresh folder on a private Xvfb; returns the figures after the
+    warm-up and at the end ({"games", "start": (dirty, pss), "end": (dirty, pss), "idle"}),
+    each report line handed to report as it comes."""
+    env = {"SDL_AUDIODRIVER": os.environ.get("SDL_AUDIODRIVER", "dummy"),
+           "DBUS_SESSION_BUS_ADDRESS": os.environ.get("DBUS_SESSION_BUS_ADDRESS", "disabled:")}
     with tempfile.TemporaryDirectory() as folder, XServer():
-        program = Program(os.path.abspath(sys.argv[1]), folder)
+        program = Program(os.path.abspath(program_path), folder, env)
         x11 = X11()
         try:
             selection = program.wait_for(lambda: program.window(SELECTION_TITLE))
             program.choose_first_player(selection)
             program.main = program.wait_for(program.main_window)
             pid = program.process.pid
-            start = None
+            start = end = None
             for game in range(1, games + 1):
                 play_one_game(program, x11)
                 if game == WARM_UP:
                     start = measured(pid)
-                    print(f"after {game} games: private dirty {start[0]} kB, PSS {start[1]} kB", flush=True)
+                    report(f"after {game} games: private dirty {start[0]} kB, PSS {start[1]} kB")
                 elif start and (game % REPORT_EVERY == 0 or game == games):
-                    print_growth(game, measured(pid), start)
-            print(f"idle after the games: {idle_load(pid) * 100:.1f} % of a core")
+                    end = measured(pid)
+                    report(growth_text(game, end, start))
+            idle = idle_load(pid)
+            report(f"idle after the games: {idle * 100:.1f} % of a core")
             x11.close_window(program.main)
             program.status()
-        except TestFailure as failure:
-            print(f"the run failed: {failure}")
-            return 1
+            return {"games": games, "start": start, "end": end, "idle": idle}
         finally:
             x11.close()
             program.end()
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    games = int(sys.argv[2]) if len(sys.argv) > 2 else GAMES
+    try:
+        soak(sys.argv[1], games, lambda line: print(line, flush=True))
+    except TestFailure as failure:
+        print(f"the run failed: {failure}")
+        return 1
     return 0
 
 

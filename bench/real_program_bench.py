@@ -3,7 +3,7 @@
 Xvfb with openbox as window manager (both programs alike). Run by tools/bench, which
 builds everything first; run it under xvfb-run.
 
-Usage: real_program_bench.py BUILD_DIR [--pairs N] [--peers] [--out FILE]
+Usage: real_program_bench.py BUILD_DIR [--pairs N] [--peers] [--soak-games N] [--out FILE]
 
 1. Start-up pairs: the game and the bare window (bench/bare_window) one after the other,
    the order alternating from pair to pair. Each is started by bench/first_map, which
@@ -21,6 +21,8 @@ Usage: real_program_bench.py BUILD_DIR [--pairs N] [--peers] [--out FILE]
    bench build of the game (mogpon2-traced, its ticks traced into MOGPON_TICK_TRACE) and its memory sampled every second; then 30
    short games (start, Ctrl+S) and 60 high-score windows, with the memory after each.
 3. The sound figures from bench/audio_bench (SDL's dummy driver, as in the game runs).
+4. bench/program_soak.py: 620 short games (--soak-games) on a display of its own, private
+   dirty memory and PSS after the 20th and at the end.
 
 Figures only: nothing here passes or fails. CPU times are the kernel's nanosecond clocks
 (the process CPU-time clock for all threads, /proc/PID/task/PID/schedstat for one
@@ -64,6 +66,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 # X input as the real-program tests give it.
 from program_driver import TestFailure as Failed  # noqa: E402
 from program_driver import WindowManager, click, key, wait_for, wait_gone, wait_window, windows_named, xdotool  # noqa: E402
+import program_soak  # noqa: E402
 
 
 # --- One running program ----------------------------------------------------------------
@@ -252,6 +255,7 @@ class Bench:
         self.text_games, self.texts = [], []  # by text_pairs
         self.short_games = SHORT_GAMES
         self.peers = {}  # by peer_runs: name → figures of each run
+        self.soak = None  # by program_soak.soak: memory after its warm-up and at its end
 
     def fresh_folder(self, name):
         folder = os.path.join(self.work, name)
@@ -578,6 +582,14 @@ def audio_rows(row, audio):
             f"{done['mean_ms']:.1f} / {done['worst_ms']:.1f} ms")
 
 
+def soak_row(row, soak):
+    (dirty_start, pss_start), (dirty_end, pss_end) = soak["start"], soak["end"]
+    row(f"private dirty memory over {soak['games'] - program_soak.WARM_UP} short games after the "
+        f"{program_soak.WARM_UP}th (bench/program_soak.py, SDL's dummy driver)",
+        f"{dirty_start / 1024:.1f} MB → {dirty_end / 1024:.1f} MB: {dirty_end - dirty_start:+d} kB "
+        f"(PSS {pss_end - pss_start:+d} kB)")
+
+
 def peers_table(bench, games, bares):
     """The game's first window beside the bare window and the peers', measured alike."""
     lines = ["| 2 s after start | exec → first window mapped | private dirty | PSS | RSS |",
@@ -587,6 +599,12 @@ def peers_table(bench, games, bares):
             lines.append(f"| {name} | {spread([r['map_ms'] for r in runs], ms)} | "
                          + " | ".join(spread([r[f] for r in runs], mb) for f in ("private_dirty", "pss", "rss"))
                          + " |")
+    peers = {name: median([r["map_ms"] for r in runs]) for name, runs in bench.peers.items() if runs}
+    if games and peers:
+        faster = min(peers, key=peers.get)
+        lines.append("")
+        lines.append(f"The game's first window comes in {median([g['map_ms'] for g in games]) / peers[faster]:.2f}× "
+                     f"the time of the faster peer's ({faster}), medians of the same run.")
     return lines
 
 
@@ -628,6 +646,8 @@ def table(bench, games, bares, session, audio, load_before, load_after):
         audio_rows(row, audio)
     if session:
         growth_row(row, session)
+    if bench.soak:
+        soak_row(row, bench.soak)
     if bench.peers:
         lines.append("")
         lines.extend(peers_table(bench, games, bares))
@@ -715,6 +735,8 @@ def main():
     parser.add_argument("--short-games", type=int, default=SHORT_GAMES)
     parser.add_argument("--no-audio", action="store_true", help="leave out the sound figures")
     parser.add_argument("--peers", action="store_true", help="measure GNOME Mines and KMines too")
+    parser.add_argument("--soak-games", type=int, default=program_soak.GAMES,
+                        help="games of bench/program_soak.py played after the rest (0: none)")
     parser.add_argument("--game", help="another build of the game to measure (same assets)")
     parser.add_argument("--out")
     parser.add_argument("--doc", help="write the table into this document's block for this release")
@@ -740,6 +762,12 @@ def main():
             audio = None if args.no_audio else bench.audio()
         except Failed as failure:
             bench.notes.append(f"Sound figures not measured: {failure}.")
+    if args.soak_games:
+        print(f"soak: {args.soak_games} short games on a display of their own", file=sys.stderr)
+        try:
+            bench.soak = program_soak.soak(bench.game, args.soak_games, lambda line: print(line, file=sys.stderr))
+        except Failed as failure:
+            bench.notes.append(f"Soak not measured: {failure}.")
     text = table(bench, bench.games, bench.bares, session, audio, load_before, load_text())
     print(text)
     if args.out:

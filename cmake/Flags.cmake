@@ -1,8 +1,9 @@
 # Every library and program of the game builds with these settings.
 #
-# The scoring arithmetic must come out bit for bit as in single precision, step by step:
-# no fused multiply-add (aarch64 and others contract by default), no fast-math, and on
-# 32-bit x86 no x87 excess precision.
+# The scoring arithmetic must come out bit for bit as in single precision, step by step,
+# with GCC, Clang and MinGW alike: no fused multiply-add (Clang, and GCC on aarch64 and
+# others, contract by default), no fast-math, and on 32-bit x86 no x87 excess precision.
+# game/single_math.h checks that float and double are IEEE 754's binary32 and binary64.
 add_library(mogpon_flags INTERFACE)
 target_compile_options(mogpon_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion

@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <limits>
 
+// The scoring arithmetic and the doubles in the record files are exact only in IEEE 754's
+// binary32 and binary64, as every compiler the game is built with gives them.
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float>::digits == 24,
+              "float must be IEEE 754 binary32");
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
+              "double must be IEEE 754 binary64");
+
 namespace mogpon {
 
 // Int(): rounds toward negative infinity.

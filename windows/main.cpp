@@ -2,20 +2,15 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <fontconfig/fontconfig.h>
-
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "audio/deferred_sound_system.h"
 #include "audio/sound_font_choice.h"
 #include "data/file_lookup.h"
-#include "process/drawing_threads.h"
-#include "process/heap_trimmer.h"
-#include "process/xlib_catch_up.h"
 #include "windows/application.h"
 #include "windows/data_folder.h"
+#include "windows/font_warmup.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
 #include "windows/services.h"
@@ -58,28 +53,23 @@ class AtFirstStir final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Reading the desktop's font configuration is a quarter of the work before the first
-  // window, and needs no Qt: a second thread does it while Qt connects to the display.
-  std::jthread fontConfiguration([] { FcInit(); });
+  mogpon::FontWarmUp fontWarmUp;
   mogpon::QuietenQtFallbackNotices();
   mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
-  mogpon::LimitDrawingThreads();
   // Started from the desktop's menu, the program is asked for the player's own data folder;
   // a player who started the game there sees no terminal, so a failure is told in a box.
   if (const auto request = mogpon::DataFolderArgument(QApplication::arguments())) {
     if (const std::error_code error = mogpon::EnterDataFolder(*request)) {
-      fontConfiguration.join();
+      fontWarmUp.Finish();
       mogpon::QtDialogs().ShowMessage(nullptr, mogpon::ProgramTitle(),
                                       mogpon::DataFolderErrorText(request->folder, error));
       return 1;
     }
   }
-  mogpon::HeapTrimmer heapTrimmer;
-  mogpon::XlibCatchUp xlibCatchUp;
 
   // Where files come from is decided here, once: the pictures, effects and tunes come from
   // the same folders, and the soundfont is chosen before the sound stack is loaded.
@@ -99,9 +89,7 @@ int main(int argc, char** argv) {
   mogpon::GameProgram program(
       {sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
-  // Before the first text is laid out: fontconfig reads its configuration only once when
-  // no other thread is still reading it.
-  fontConfiguration.join();
+  fontWarmUp.Finish();
   const int status = program.Start() ? QApplication::exec() : 1;
   app.onEscapedError = nullptr;  // the program ends before the application does
   return status;

@@ -11,9 +11,9 @@ window is closed.
 
 The sound goes to SDL's dummy driver, asked for by name, and during each game the program
 must be mixing on SDL's audio thread (not on its silent clock, which takes over when no
-device opens), on at most seven threads in all, Qt's included. With --driver none no
-driver is named, as on a machine without a sound card or a desktop session: the game must
-be silent, on its clock or whatever device the machine has, and say nothing.
+device opens). With --driver none no driver is named, as on a machine without a sound card
+or a desktop session: the game must be silent, on its clock or whatever device the machine
+has, and say nothing.
 
 With --sound, the game plays sounds of the test's own (sound_scene.py) through SDL's disk
 driver, each high-score window is left open until its fanfare has played out, and the
@@ -52,7 +52,6 @@ DESKTOP_LANGUAGES = {
     "en": {"LC_ALL": "C.UTF-8", "LANGUAGE": "en"},
 }
 
-MOST_THREADS = 7  # in a game, Qt's included
 IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
 IDLE_SPAN = 2.0
 
@@ -103,7 +102,7 @@ def thread_names(pid):
 
 def check_game_threads(pid, number, device_named):
     """Mixing on SDL's audio thread when a driver was named (the driver asked for opened),
-    else on that or on the silent clock; and no more threads than MOST_THREADS."""
+    else on that or on the silent clock."""
     names = thread_names(pid)
     on_device = any(name.startswith("SDLAudio") for name in names)
     on_clock = "sound clock" in names
@@ -112,8 +111,6 @@ def check_game_threads(pid, number, device_named):
         raise TestFailure(f"game {number}: the driver asked for did not open; the sound is on its clock")
     if not on_device and not on_clock:
         raise TestFailure(f"game {number}: nothing mixes the sound")
-    if len(names) > MOST_THREADS:
-        raise TestFailure(f"game {number}: {len(names)} threads, more than {MOST_THREADS}")
 
 
 FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfare and its ring

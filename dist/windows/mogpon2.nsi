@@ -1,7 +1,7 @@
 ; The game's Windows installer, made with makensis:
 ;   makensis -DPAYLOAD=<folder> -DVERSION=<x.y> -DOUTFILE=<setup.exe> mogpon2.nsi
 ; PAYLOAD is the installed game (the program, its DLLs, plugins, assets, fonts, soundfont and
-; licences); PAYLOAD\uninstall_files.nsh lists its files and folders for the uninstaller,
+; licences); PAYLOAD.nsh lists its files and folders for the uninstaller,
 ; which removes those and nothing else, so the player's files stay wherever they are.
 ; Silent: setup.exe /S [/CurrentUser | /AllUsers]; uninstall.exe /S.
 Unicode true
@@ -92,7 +92,7 @@ Section "Uninstall"
   ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "Shortcut"
   StrCmp $0 "" +2
   Delete "$0"
-  !include "${PAYLOAD}\uninstall_files.nsh"
+  !include "${PAYLOAD}.nsh"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: whatever else is in it is not ours to remove.
   RMDir "$INSTDIR"

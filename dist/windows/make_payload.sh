@@ -13,10 +13,13 @@ source=$3
 objdump=x86_64-w64-mingw32-objdump
 
 mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations" "$folder/fonts" \
-  "$folder/soundfont" "$folder/licenses"
+  "$folder/licenses"
 cp "$libs/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$libs"/plugins/styles/*.dll "$folder/styles/" 2>/dev/null || rmdir "$folder/styles"
 cp "$libs/translations/qtbase_ja.qm" "$folder/translations/"
+# Qt finds its own texts (the standard dialogs' buttons) from the program's folder, not from
+# the folder the libraries were built in.
+printf '[Paths]\r\nPrefix = .\r\nTranslations = translations\r\n' >"$folder/qt.conf"
 
 # Every DLL that something in the folder loads and the libraries' bin/ holds, until none
 # is missing; the rest are Windows' own.
@@ -33,7 +36,8 @@ done
 cp /usr/share/fonts/truetype/monapo/monapo.ttf \
   /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
   /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf "$folder/fonts/"
-cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$folder/soundfont/"
+# Among the assets, where the game looks for a soundfont of its own.
+cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$folder/assets/"
 
 [ ! -f "$source/LICENSE" ] || cp "$source/LICENSE" "$folder/licenses/mogpon2.txt"
 cp -r "$libs"/share/licenses/* "$folder/licenses/"

@@ -14,7 +14,17 @@ installer=$(ls "$build"/mogpon2-*-windows-x64.exe)
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 openbox >/dev/null 2>&1 &
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure leaves a picture of the screen in BUILD, for what the game said.
+fail() {
+  import -window root "$build/installer_test_failure.png" 2>/dev/null || true
+  echo "FAIL: $*" >&2
+  exit 1
+}
+shown_windows() {
+  xdotool search --onlyvisible --name . 2>/dev/null | while read -r window; do
+    printf "'%s' " "$(xdotool getwindowname "$window")"
+  done
+}
 
 # try_language <LANG> <entry name> <player window title>
 try_language() {
@@ -40,7 +50,7 @@ try_language() {
   (cd "$drive" && wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$entry_name.lnk" \
     >"$work/game.log" 2>&1) &
   timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null ||
-    fail "$1: the game started from its entry shows no window '$title'"
+    fail "$1: the game started from its entry shows no window '$title' but: $(shown_windows)"
   [ -d "$players" ] || fail "$1: the game started from its entry made no %APPDATA%\\mogpon2"
   echo "$1: the game started from its entry, its player window '$title' shown"
   wineserver -k 2>/dev/null || true

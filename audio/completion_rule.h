@@ -1,11 +1,11 @@
 #pragma once
-// When a music player raises Done. Every player follows this one rule: the mixer's players
-// and the stand-ins the window tests use.
+// What a music player's commands leave it doing, and when it raises Done. Every player
+// follows this one rule: the engine's players and the stand-ins the window tests use.
 //
 // A "play" issued while Notify is set is watched, and Done is raised once for it: when the
 // play reaches the end of its tune, or when "stop" stops it. A play that "prev", "close",
-// "open" or another "play" takes the place of raises nothing, and no other command raises
-// anything of its own.
+// "open" or another "play" takes the place of raises nothing; "pause" and "resume" keep
+// it watched; no other command raises anything of its own.
 //
 // Why a superseded play stays silent: the main window's Done handler closes the device and
 // plays the title tune again. If that "close" reported the play the start button had just
@@ -15,28 +15,78 @@
 #include <utility>
 
 #include "audio/music_player.h"
+#include "audio/sound_names.h"
 
 namespace mogpon {
 
 class CompletionRule {
  public:
-  // A new play begins; a watched play before it is dropped without a word.
-  void Play(bool notify) { watched_ = notify; }
-  // "prev", "close" or "open" ends the play in effect, if any, without a word.
-  void Supersede() { watched_ = false; }
-  // The play reached the end of its tune: the notify code to raise Done with, if watched.
-  std::optional<int> ReachedEnd() { return Take(MusicPlayer::kSuccessful); }
-  // "stop" stopped the play: the notify code to raise Done with, if watched.
-  std::optional<int> Stopped() { return Take(MusicPlayer::kAborted); }
+  // Applies a command. opens: for "open", whether the tune can be opened (a player that
+  // has one open keeps it). Returns the notify code to raise Done with, if any.
+  std::optional<int> Apply(MusicCommand command, bool notify, bool opens = true) {
+    if (command == MusicCommand::Open) {
+      if (!open_ && opens) open_ = true;
+      return std::nullopt;
+    }
+    if (command == MusicCommand::Close) open_ = false;
+    if (!open_) {
+      *this = {};
+      return std::nullopt;
+    }
+    switch (command) {
+      case MusicCommand::Prev:
+        Halt();
+        watched_ = false;
+        break;
+      case MusicCommand::Play:
+        playing_ = true;
+        paused_ = false;
+        watched_ = notify;
+        break;
+      case MusicCommand::Stop:
+        Halt();
+        return Take(MusicPlayer::kAborted);
+      case MusicCommand::Pause:
+        paused_ = paused_ || playing_;
+        playing_ = false;
+        break;
+      case MusicCommand::Resume:
+        playing_ = playing_ || paused_;
+        paused_ = false;
+        break;
+      default:
+        break;
+    }
+    return std::nullopt;
+  }
 
+  // The play reached the end of its tune: the notify code to raise Done with, if watched.
+  std::optional<int> ReachedEnd() {
+    if (!playing_) return std::nullopt;
+    playing_ = false;
+    return Take(MusicPlayer::kSuccessful);
+  }
+  // The tune failed as it played: the play ends, and reports nothing.
+  void Failed() {
+    Halt();
+    watched_ = false;
+  }
+
+  bool Open() const { return open_; }
+  bool Playing() const { return playing_; }
+  bool Paused() const { return paused_; }
   bool Watching() const { return watched_; }
 
  private:
+  void Halt() { playing_ = paused_ = false; }
   std::optional<int> Take(int code) {
     if (!std::exchange(watched_, false)) return std::nullopt;
     return code;
   }
 
+  bool open_ = false;
+  bool playing_ = false;
+  bool paused_ = false;
   bool watched_ = false;
 };
 

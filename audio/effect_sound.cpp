@@ -1,6 +1,11 @@
 #include "audio/effect_sound.h"
 
 #include <algorithm>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 #include <SDL.h>
 
@@ -8,30 +13,82 @@
 
 namespace mogpon {
 
-std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file) {
-  SDL_AudioSpec spec{};
-  Uint8* data = nullptr;
-  Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return nullptr;
-  std::shared_ptr<EffectSound> sound;
+namespace {
+
+constexpr std::uint64_t kMostConvertedBytes = std::uint64_t{kLongestEffectSeconds} * kSampleRate * 4;
+
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// "RIFF" size "WAVE", then chunks each of which fits in what is left: SDL would take a
+// chunk's declared size at its word and allocate it.
+bool ChunksFit(std::string_view bytes) {
+  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "WAVE") return false;
+  for (std::size_t at = 12; at < bytes.size();) {
+    if (bytes.size() - at < 8) return false;
+    const std::uint64_t size = LittleEndian32(bytes, at + 4);
+    if (size > bytes.size() - at - 8) return false;
+    at += 8 + static_cast<std::size_t>(size + (size & 1));
+  }
+  return true;
+}
+
+std::string ReadWithin(const std::filesystem::path& file, std::uintmax_t most) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > most) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return {};
+  return bytes;
+}
+
+// The room SDL's conversion asks for and what it makes, both within the limits.
+bool ConversionFits(const SDL_AudioSpec& spec, std::uint32_t bytes, const SDL_AudioCVT& cvt, int channels) {
+  const auto frameBytes = static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
+  if (frameBytes == 0 || spec.freq <= 0) return false;
+  const std::uint64_t frames = bytes / frameBytes;
+  const std::uint64_t converted = (frames * kSampleRate / static_cast<std::uint64_t>(spec.freq) + 1) * 2 * channels;
+  const std::uint64_t room = std::uint64_t{bytes} * static_cast<std::uint64_t>(std::max(1, cvt.len_mult));
+  return converted <= kMostConvertedBytes && room <= std::uint64_t{std::numeric_limits<int>::max()} &&
+         room <= 4 * kMostConvertedBytes + kMostEffectBytes;
+}
+
+std::shared_ptr<const EffectSound> Convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes) {
   SDL_AudioCVT cvt{};
   const Uint8 channels = spec.channels == 1 ? 1 : 2;
   const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, kSampleRate);
-  if (needed >= 0 && bytes > 0) {
-    std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    std::copy_n(data, bytes, buffer.begin());
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(bytes);
-    const bool converted = needed == 0 || SDL_ConvertAudio(&cvt) == 0;
-    const std::size_t length = needed == 0 ? bytes : static_cast<std::size_t>(cvt.len_cvt);
-    const std::size_t frameBytes = 2u * channels;
-    if (converted && length >= frameBytes) {
-      sound = std::make_shared<EffectSound>();
-      sound->channels = channels;
-      sound->samples.resize(length / frameBytes * channels);
-      std::copy_n(buffer.data(), sound->samples.size() * 2, reinterpret_cast<Uint8*>(sound->samples.data()));
-    }
-  }
+  if (needed < 0 || bytes == 0 || !ConversionFits(spec, bytes, cvt, channels)) return nullptr;
+  std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  std::copy_n(data, bytes, buffer.begin());
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(bytes);
+  if (needed != 0 && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+  const std::size_t length = needed == 0 ? bytes : static_cast<std::size_t>(cvt.len_cvt);
+  const std::size_t frameBytes = 2u * channels;
+  if (length < frameBytes) return nullptr;
+  auto sound = std::make_shared<EffectSound>();
+  sound->channels = channels;
+  sound->samples.resize(length / frameBytes * channels);
+  std::copy_n(buffer.data(), sound->samples.size() * 2, reinterpret_cast<Uint8*>(sound->samples.data()));
+  return sound;
+}
+
+}  // namespace
+
+std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file) {
+  const std::string bytes = ReadWithin(file, kMostEffectBytes);
+  if (!ChunksFit(bytes)) return nullptr;
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &data, &length))
+    return nullptr;
+  auto sound = Convert(spec, data, length);
   SDL_FreeWAV(data);
   return sound;
 }

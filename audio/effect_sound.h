@@ -1,6 +1,10 @@
 #pragma once
 // Effects as the mix wants them: a WAV file read and converted to the mix's rate and
 // sample format. A mono file stays mono, heard alike in both channels: half the memory.
+//
+// Limits no effect of the game comes near, checked before anything is allocated: the
+// file's size, every chunk inside it, and its length once converted (in 64 bits, so a
+// file at 1 Hz asking for gigabytes is refused rather than overflowing SDL's lengths).
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +12,9 @@
 #include <vector>
 
 namespace mogpon {
+
+inline constexpr std::uintmax_t kMostEffectBytes = 8 << 20;
+inline constexpr int kLongestEffectSeconds = 30;
 
 // An effect ready to mix: 16-bit frames at kSampleRate, one sample each (mono) or two
 // (interleaved stereo).
@@ -17,8 +24,8 @@ struct EffectSound {
   std::size_t frames() const { return samples.size() / channels; }
 };
 
-// Reads a WAV file and converts it to the mix's format; null when it cannot be read or
-// holds no sound.
+// Reads a WAV file and converts it to the mix's format; null when it cannot be read,
+// holds no sound or goes past the limits.
 std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file);
 
 }  // namespace mogpon

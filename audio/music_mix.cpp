@@ -28,17 +28,17 @@ struct MusicMix::Player {
   std::uint64_t play = 0;  // the player's number for the play in effect
   CompletionRule completion;
   std::uint64_t began = 0;  // when its last play began, among all plays
-  bool playing = false;     // a play is in effect
   bool saved = false;       // channels holds its instruments where it stopped
   TuneSynth::Channels channels;
 
+  bool playing() const { return completion.Playing(); }
   bool Beats(const Player& other) const {
     if (role != other.role) return role == MusicRole::Fanfare;
     return began > other.began;
   }
 };
 
-MusicMix::MusicMix(TuneSynth* synth) : synth_(synth) {
+MusicMix::MusicMix(TuneSynth* synth, TuneFiles files) : synth_(synth), files_(std::move(files)) {
   players_.reserve(kMostTunes);
   completions_.reserve(16);
 }
@@ -52,61 +52,51 @@ MusicMix::Player* MusicMix::Owned(std::uint64_t player) {
 }
 
 void MusicMix::Apply(const SoundOrder& order) {
-  using Kind = SoundOrder::Kind;
-  if (order.kind == Kind::Open) return Open(order);
-  if (order.kind == Kind::Hush) {
-    for (auto& p : players_) {
-      p->completion.Supersede();
-      p->playing = false;
-    }
+  if (order.kind == SoundOrder::Kind::Hush) {
+    for (auto& p : players_) p->completion.Failed();
     return Cut();
   }
-  Player* p = Owned(order.player);
-  if (!p) return;
-  switch (order.kind) {
-    case Kind::Close:
-      Close(*p);
-      break;
-    case Kind::Prev:
-      p->completion.Supersede();
-      p->playing = false;
-      if (p == sounding_) Cut();
-      p->tune->Rewind();
-      p->saved = false;  // from its top it sets its own instruments
-      break;
-    case Kind::Stop:
-      if (const auto code = p->completion.Stopped()) Raise(*p, *code);
-      p->playing = false;
-      if (p == sounding_) Cut();
-      break;
-    case Kind::Play:
-      p->play = order.play;
-      p->completion.Play(order.notify);
-      p->playing = true;
-      p->began = ++plays_;
-      break;
-    default:
-      break;
+  if (order.command == MusicCommand::Open) return Open(order);
+  if (Player* p = Owned(order.player)) Command(*p, order);
+}
+
+void MusicMix::Command(Player& p, const SoundOrder& order) {
+  const bool wasPlaying = p.playing();
+  if (order.command == MusicCommand::Play) p.play = order.play;
+  if (const auto code = p.completion.Apply(order.command, order.notify)) Raise(p, *code);
+  if (order.command == MusicCommand::Close) return Close(p);
+  if (p.playing() && (!wasPlaying || order.command == MusicCommand::Play)) p.began = ++plays_;
+  if (p.playing() || &p != sounding_) {
+    if (order.command == MusicCommand::Prev) Rewind(p);
+    return;
   }
+  Cut();  // stopped, paused or rewound while it sounded
+  if (order.command == MusicCommand::Prev) Rewind(p);
+}
+
+void MusicMix::Rewind(Player& p) {
+  p.tune->Rewind();
+  p.saved = false;  // from its top it sets its own instruments
 }
 
 // "open" while a tune is open keeps it; a tune that cannot be opened leaves the player
 // closed.
 void MusicMix::Open(const SoundOrder& order) {
-  if (!synth_ || !order.midi || Owned(order.player) || players_.size() >= kMostTunes) return;
-  auto tune = Tune::Open(*synth_, *order.midi);
+  if (!synth_ || Owned(order.player) || players_.size() >= kMostTunes) return;
+  const auto midi = files_ ? files_(order.tune) : nullptr;
+  if (!midi) return;
+  auto tune = Tune::Open(*synth_, *midi);
   if (!tune) return;
   auto p = std::make_unique<Player>();
   p->tune = std::move(tune);
   p->owner = order.player;
   p->role = order.role;
   p->done = order.done;
+  p->completion.Apply(MusicCommand::Open, false);
   players_.push_back(std::move(p));
 }
 
 void MusicMix::Close(Player& player) {
-  player.completion.Supersede();
-  player.playing = false;
   player.owner = 0;
   player.done.reset();
   if (&player == sounding_) return Cut();  // it goes once it has faded out
@@ -121,11 +111,11 @@ void MusicMix::Raise(const Player& player, int notifyCode) {
 void MusicMix::ChooseWhoIsHeard() {
   Player* winner = nullptr;
   for (auto& p : players_) {
-    const bool wants = p->playing || (p.get() == sounding_ && ringing_);
+    const bool wants = p->playing() || (p.get() == sounding_ && ringing_);
     if (p->owner && wants && (!winner || p->Beats(*winner))) winner = p.get();
   }
   if (sounding_ && sounding_ != winner && (running_ || ringing_)) Cut();
-  if (!winner || !winner->playing || running_ || fadeLength_ > 0) return;
+  if (!winner || !winner->playing() || running_ || fadeLength_ > 0) return;
   if (sounding_ == winner) {
     // Played again while its last notes ring: its instruments are still on the synth.
     winner->tune->Play();
@@ -199,14 +189,13 @@ void MusicMix::Add(std::int32_t* out, std::size_t frames) {
 // a release that is over.
 void MusicMix::Settle(std::size_t frames) {
   if (running_ && sounding_->tune->Ended()) {
-    running_ = sounding_->playing = false;
+    running_ = false;
     ringing_ = true;
     rung_ = 0;
     synth_->ReleaseNotes();
     if (const auto code = sounding_->completion.ReachedEnd()) Raise(*sounding_, *code);
   } else if (running_ && sounding_->tune->Failed()) {
-    sounding_->playing = false;
-    sounding_->completion.Supersede();  // a play that never sounded reports nothing
+    sounding_->completion.Failed();  // a play that never sounded reports nothing
     Cut();
   }
   if (!ringing_) return;
@@ -215,7 +204,7 @@ void MusicMix::Settle(std::size_t frames) {
 }
 
 bool MusicMix::Idle() const {
-  return !heard_ && std::none_of(players_.begin(), players_.end(), [](const auto& p) { return p->playing; });
+  return !heard_ && std::none_of(players_.begin(), players_.end(), [](const auto& p) { return p->playing(); });
 }
 
 }  // namespace mogpon

@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/completion_rule.h"
@@ -27,11 +29,14 @@ namespace mogpon {
 
 class MusicMix {
  public:
+  // A tune's checked bytes by its name; null when it cannot be played.
+  using TuneFiles = std::function<std::shared_ptr<const std::string>(const std::string& name)>;
+
   // With no synth (no soundfont) no tune opens, and the players are silent.
-  explicit MusicMix(TuneSynth* synth);
+  MusicMix(TuneSynth* synth, TuneFiles files);
   ~MusicMix();
 
-  // An order of a music player's (not an effect).
+  // A music player's order, or a hush (the engine closes).
   void Apply(const SoundOrder& order);
   // Adds the next frames of music to out (interleaved stereo, 16-bit full scale).
   void Mix(std::int32_t* out, std::size_t frames);
@@ -51,6 +56,8 @@ class MusicMix {
 
   Player* Owned(std::uint64_t player);
   void Open(const SoundOrder& order);
+  void Command(Player& player, const SoundOrder& order);
+  void Rewind(Player& player);
   void Close(Player& player);
   void Raise(const Player& player, int notifyCode);
   void ChooseWhoIsHeard();
@@ -61,6 +68,7 @@ class MusicMix {
   void Settle(std::size_t frames);
 
   TuneSynth* synth_;
+  TuneFiles files_;
   std::vector<std::unique_ptr<Player>> players_;  // the open tunes, and a closed one fading out
   std::vector<Completion> completions_;
   std::uint64_t plays_ = 0;  // plays begun, to tell the last one

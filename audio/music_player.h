@@ -3,7 +3,9 @@
 //
 // Set DeviceType ("sequencer") and FileName, then Command("open"); Command("prev") moves to
 // the beginning, Command("play") plays from the current position to the end,
-// Command("stop") stops, Command("close") closes.
+// Command("stop") stops, Command("close") closes. Command("pause") makes the playing tune
+// stand still where it is, raising no Done, its play still watched; Command("resume") plays
+// it on from there (a tune not paused ignores it).
 //
 // Notify is a flag that stays as set. A "play" issued while it is set raises Done exactly
 // once: when the tune plays to its last note, or when "stop" stops it; a later "prev",

@@ -1,22 +1,25 @@
-// The sound engine as wiring (sound_engine.h says which room does what): the orders of the
-// user-interface thread, and the mix of one buffer, run by the output.
+// The sound engine as wiring (sound_engine.h says which room does what).
 #include "audio/sound_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "audio/alert_sound.h"
-#include "audio/device_output.h"
 #include "audio/effect_sound.h"
 #include "audio/effect_voice.h"
 #include "audio/engine_music_player.h"
 #include "audio/limiter.h"
 #include "audio/mix_format.h"
 #include "audio/music_mix.h"
+#include "audio/sdl_device.h"
 #include "audio/sound_file.h"
+#include "audio/tune_file.h"
 #include "audio/tune_synth.h"
 
 namespace mogpon {
@@ -27,116 +30,188 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kChunkFrames = 1024;  // mixed at a time, whatever the buffer
 constexpr auto kFadeOutPatience = 300ms;    // closing waits this long for what sounds to fade out
+constexpr auto kDeviceCheck = 250ms;        // how often an open device is checked for being there
+constexpr auto kDeviceRetry = 2s;           // a device that did not open is tried again this much later
+// The device stays open this long after the mix falls silent: what it has mixed is still
+// on its way through the server, and closing drops it.
+constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
 
-ThreadStarter PlainThreads(ThreadStarter start) {
-  if (start) return start;
-  return [](std::function<void()> body) { return std::thread(std::move(body)); };
-}
-
-class Engine final : public SoundEngine, private EffectPlayer {
+// What the engine's threads share; it outlives the engine while they run.
+class EngineState final : public DeviceHost {
  public:
-  Engine(UiPoster post, SoundEngineOptions options, std::unique_ptr<TuneSynth> synth)
-      : post_(std::move(post)),
-        options_(std::move(options)),
-        synth_(std::move(synth)),
-        music_(synth_.get()),
-        core_(std::make_shared<SoundCore>()),
-        alert_(std::make_shared<const EffectSound>(EffectSound{AlertSound(kSampleRate), 2})) {
+  enum class Device { Closed, Opening, Open, Silent };
+
+  EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
     mix_.resize(kChunkFrames * 2);
-    taken_.reserve(64);
-    core_->folders = options_.folders;
-    core_->tunesPlay = synth_ != nullptr;
-    if (options_.output == SoundEngineOptions::Output::Device) {
-      output_ = std::make_unique<DeviceOutput>(
-          options_.bufferFrames, [this](std::int16_t* out, std::size_t frames) { return Mix(out, frames); },
-          PlainThreads(options_.startThread));
-      core_->wake = [this] { output_->Wake(); };
+    if (options_.output == SoundEngineOptions::Output::Pull) {
+      device_ = Device::Silent;
+      retryAt_ = std::chrono::steady_clock::time_point::max();
     }
   }
 
-  ~Engine() override {
-    FadeOut();
-    output_.reset();  // nothing mixes from here on
-    core_->wake = nullptr;
+  // The slow part, on a thread that may wait: the soundfont, the effects, the game's tunes.
+  void Prepare() {
+    synth_ = TuneSynth::Create(options_.soundFont, kSampleRate, kChunkFrames);
+    const auto alert = std::make_shared<const EffectSound>(EffectSound{AlertSound(kSampleRate), 2});
+    for (int e = 0; e < kEffectCount; ++e) {
+      const auto file = FindSoundFile(options_.folders, std::string(EffectFile(static_cast<Effect>(e))));
+      effects_[static_cast<std::size_t>(e)] = file ? LoadEffect(*file) : nullptr;
+      if (!effects_[static_cast<std::size_t>(e)]) effects_[static_cast<std::size_t>(e)] = alert;
+    }
+    if (synth_)
+      for (const char* name : {kTitleTune, kGameTune, kScoreTune}) tunes_[name] = ReadTune(name);
+    music_ = std::make_unique<MusicMix>(synth_.get(), [this](const std::string& name) {
+      const auto known = tunes_.find(name);
+      return known != tunes_.end() ? known->second : ReadTune(name);
+    });
+    std::lock_guard lock(mutex_);
+    prepared_ = true;
+    changed_.notify_all();
   }
 
-  EffectPlayer& Effects() override { return *this; }
+  // User-interface thread.
+  void Send(SoundOrder order) {
+    std::lock_guard lock(mutex_);
+    if (order.kind == SoundOrder::Kind::Effect) {
+      if (!soundOn_) return;
+      // Before the engine is prepared only the newest effect is worth keeping: it would cut
+      // the older one at once.
+      if (!prepared_)
+        std::erase_if(orders_, [](const SoundOrder& o) { return o.kind == SoundOrder::Kind::Effect; });
+    }
+    orders_.push_back(std::move(order));
+    changed_.notify_all();
+  }
 
-  std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override { return NewEngineMusicPlayer(core_, role); }
+  void SetSoundOn(bool on) {
+    std::lock_guard lock(mutex_);
+    soundOn_ = on;
+  }
 
-  std::string OutputName() const override { return output_ ? output_->Name() : "pull"; }
+  // Lets what sounds fade out rather than stop dead, then lets the threads go.
+  void End() {
+    std::unique_lock lock(mutex_);
+    if (device_ == Device::Open) {
+      orders_.push_back(SoundOrder{});  // a hush
+      changed_.notify_all();
+      changed_.wait_for(lock, kFadeOutPatience, [this] { return quiet_ && orders_.empty(); });
+    }
+    ended_ = true;
+    changed_.notify_all();
+  }
 
-  std::string AwaitDevice() override { return output_ ? output_->AwaitDevice() : "pull"; }
+  std::string OutputName() const {
+    std::lock_guard lock(mutex_);
+    return NameLocked();
+  }
 
-  void Pull(std::size_t frames) override {
-    if (output_) return;
-    std::vector<std::int16_t> buffer(static_cast<std::size_t>(options_.bufferFrames) * 2);
-    for (std::size_t done = 0; done < frames;) {
-      const std::size_t n = std::min(buffer.size() / 2, frames - done);
-      Mix(buffer.data(), n);
-      done += n;
+  std::string AwaitDevice() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] {
+      return prepared_ && device_ != Device::Opening && (orders_.empty() || device_ != Device::Closed);
+    });
+    return NameLocked();
+  }
+
+  Next AwaitChange(bool deviceOpen) override {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (ended_) return Next::End;
+      // Without a device, only a new order tries again, and not at once.
+      const bool silent = device_ == Device::Silent;
+      const bool due = prepared_ && (!orders_.empty() || (sounding_ && !silent));
+      if (!deviceOpen && due && (!silent || std::chrono::steady_clock::now() >= retryAt_)) {
+        device_ = Device::Opening;
+        return Next::Open;
+      }
+      if (!deviceOpen && due) {
+        // No device: the orders still take effect, silently, so a stop still reports.
+        lock.unlock();
+        Mix(nullptr, 0);
+        lock.lock();
+        continue;
+      }
+      if (deviceOpen && !due) {
+        device_ = Device::Closed;
+        return Next::Close;
+      }
+      if (deviceOpen) {
+        changed_.wait_for(lock, kDeviceCheck);
+        return Next::Wait;
+      }
+      changed_.wait(lock);
     }
   }
 
- private:
-  void PlayEffect(Effect effect) override {
-    SoundOrder order;
-    order.kind = SoundOrder::Kind::Effect;
-    order.effect = Sound(effect);
-    core_->Send(std::move(order));
-  }
-
-  // The effect as the mix wants it, read the first time it is asked for (a few
-  // milliseconds) and kept; the alert when its file cannot be found or read.
-  std::shared_ptr<const EffectSound> Sound(Effect effect) {
-    auto& sound = effects_[static_cast<std::size_t>(effect)];
-    if (!sound) {
-      if (const auto file = FindSoundFile(options_.folders, std::string(EffectFile(effect)))) sound = LoadEffect(*file);
-      if (!sound) sound = alert_;
-    }
-    return sound;
+  void DeviceSettled(const std::string& driver) override {
+    std::lock_guard lock(mutex_);
+    device_ = driver.empty() ? Device::Silent : Device::Open;
+    retryAt_ = std::chrono::steady_clock::now() + kDeviceRetry;
+    driver_ = driver;
+    changed_.notify_all();
   }
 
   // Mixes one buffer: the orders given since the last, the tunes, the effect, the
-  // limiter; then the completions go out. True when nothing sounds any more.
-  bool Mix(std::int16_t* out, std::size_t frames) noexcept {
+  // limiter; then the completions go out.
+  void Mix(std::int16_t* out, std::size_t frames) noexcept override {
+    std::fill_n(out, frames * 2, 0);
+    bool on = true;
+    {
+      std::lock_guard lock(mutex_);
+      if (!prepared_ || ended_) return;
+      taken_.swap(orders_);
+      on = soundOn_;
+    }
     try {
       TakeOrders();
       for (std::size_t done = 0; done < frames;) {
         const std::size_t n = std::min(kChunkFrames, frames - done);
         std::fill_n(mix_.data(), n * 2, 0);
-        music_.Mix(mix_.data(), n);
+        music_->Mix(mix_.data(), n);
         voice_.MixInto(mix_.data(), n);
         limiter_.Process(mix_.data(), out + done * 2, n);
         done += n;
       }
-      if (options_.observeMix) options_.observeMix(out, frames);
+      if (!on) std::fill_n(out, frames * 2, 0);  // the tunes keep their time unheard
+      if (options_.observeMix && frames > 0) options_.observeMix(out, frames);
       PostCompletions();
-      const bool idle = music_.Idle() && voice_.Idle();
-      if (idle) NoteIdle();
-      return idle;
     } catch (...) {
       std::fill_n(out, frames * 2, 0);  // never out of the audio callback
-      return true;
     }
+    const bool idle = music_->Idle() && voice_.Idle();
+    quietFrames_ = idle ? quietFrames_ + frames : 0;
+    std::lock_guard lock(mutex_);
+    quiet_ = idle;
+    sounding_ = !idle || quietFrames_ < kLingerFrames;
+    if (idle) changed_.notify_all();
+  }
+
+ private:
+  std::shared_ptr<const std::string> ReadTune(const std::string& name) const {
+    const auto file = FindSoundFile(options_.folders, name);
+    return file ? ReadTuneFile(*file, options_.shortestTuneSeconds) : nullptr;
+  }
+
+  std::string NameLocked() const {
+    if (options_.output == SoundEngineOptions::Output::Pull) return "pull";
+    return device_ == Device::Open ? driver_ : "none";
   }
 
   void TakeOrders() {
-    core_->orders.TakeInto(taken_);
     for (const SoundOrder& order : taken_) {
       if (order.kind == SoundOrder::Kind::Effect) {
-        voice_.Start(order.effect);
+        voice_.Start(effects_[static_cast<std::size_t>(order.effect)]);
         continue;
       }
       if (order.kind == SoundOrder::Kind::Hush) voice_.FadeAll();
-      music_.Apply(order);
+      music_->Apply(order);
     }
     taken_.clear();  // its room stays, for the next orders
   }
 
   // Posted from the thread that mixes, once the buffer holding what they report is out.
   void PostCompletions() {
-    auto& completions = music_.Completions();
+    auto& completions = music_->Completions();
     for (auto& completion : completions) {
       if (!post_ || !completion.done) continue;
       try {
@@ -148,72 +223,87 @@ class Engine final : public SoundEngine, private EffectPlayer {
     completions.clear();
   }
 
-  void NoteIdle() {
-    {
-      std::lock_guard lock(idleMutex_);
-      idle_ = true;
-    }
-    idleReached_.notify_all();
-  }
-
-  // Lets what sounds fade out rather than stop dead when the sound system closes.
-  void FadeOut() {
-    if (!output_ || output_->Name() == "none") return;
-    {
-      std::lock_guard lock(idleMutex_);
-      idle_ = false;
-    }
-    SoundOrder hush;
-    hush.kind = SoundOrder::Kind::Hush;
-    core_->Send(std::move(hush));
-    std::unique_lock lock(idleMutex_);
-    idleReached_.wait_for(lock, kFadeOutPatience, [this] { return idle_; });
-  }
-
   const UiPoster post_;
   const SoundEngineOptions options_;
 
-  // The thread that mixes owns these.
-  const std::unique_ptr<TuneSynth> synth_;
-  MusicMix music_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::vector<SoundOrder> orders_;
+  bool prepared_ = false;
+  bool soundOn_ = true;
+  bool sounding_ = false;  // the device is needed
+  bool quiet_ = true;      // the mix fell silent
+  bool ended_ = false;
+  Device device_ = Device::Closed;
+  std::chrono::steady_clock::time_point retryAt_;  // when a device that failed is tried again
+  std::string driver_;
+
+  // Made by Prepare() before prepared_ is set; from then on the thread that mixes owns them.
+  std::unique_ptr<TuneSynth> synth_;
+  std::array<std::shared_ptr<const EffectSound>, kEffectCount> effects_;
+  std::map<std::string, std::shared_ptr<const std::string>> tunes_;
+  std::unique_ptr<MusicMix> music_;
   EffectVoice voice_;
   Limiter limiter_{kChunkFrames};
   std::vector<std::int32_t> mix_;
   std::vector<SoundOrder> taken_;
+  std::size_t quietFrames_ = 0;
+};
 
-  // The user-interface thread's.
-  const std::shared_ptr<SoundCore> core_;
-  const std::shared_ptr<const EffectSound> alert_;
-  std::array<std::shared_ptr<const EffectSound>, kEffectCount> effects_;
+class Engine final : public SoundEngine, private EffectPlayer {
+ public:
+  Engine(UiPoster post, SoundEngineOptions options)
+      : pull_(options.output == SoundEngineOptions::Output::Pull),
+        bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
+        state_(std::make_shared<EngineState>(std::move(post), std::move(options))),
+        sink_(std::make_shared<const OrderSink>([state = state_](SoundOrder order) { state->Send(std::move(order)); })) {
+    if (pull_) {
+      state_->Prepare();
+      return;
+    }
+    std::thread([state = state_] { state->Prepare(); }).detach();
+    StartSdlDevice(state_, static_cast<int>(bufferFrames_));
+  }
 
-  std::mutex idleMutex_;
-  std::condition_variable idleReached_;
-  bool idle_ = true;
+  ~Engine() override { state_->End(); }
 
-  std::unique_ptr<DeviceOutput> output_;  // last: it stops mixing before anything else goes
+  EffectPlayer& Effects() override { return *this; }
+  std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
+    return NewEngineMusicPlayer(sink_, ++players_, role);
+  }
+  void SetSoundOn(bool on) override { state_->SetSoundOn(on); }
+  std::string OutputName() const override { return state_->OutputName(); }
+  std::string AwaitDevice() override { return state_->AwaitDevice(); }
+
+  void Pull(std::size_t frames) override {
+    if (!pull_) return;
+    std::vector<std::int16_t> buffer(bufferFrames_ * 2);
+    for (std::size_t done = 0; done < frames;) {
+      const std::size_t n = std::min(bufferFrames_, frames - done);
+      state_->Mix(buffer.data(), n);
+      done += n;
+    }
+  }
+
+ private:
+  void PlayEffect(Effect effect) override {
+    SoundOrder order;
+    order.kind = SoundOrder::Kind::Effect;
+    order.effect = effect;
+    state_->Send(std::move(order));
+  }
+
+  const bool pull_;
+  const std::size_t bufferFrames_;
+  const std::shared_ptr<EngineState> state_;
+  const std::shared_ptr<const OrderSink> sink_;
+  std::uint64_t players_ = 0;
 };
 
 }  // namespace
 
-SoundEngineOptions GameSoundEngineOptions(const SoundSources& sources) {
-  SoundEngineOptions options;
-  options.folders = sources.folders;
-  options.soundFont = sources.soundFont;
-  return options;
-}
-
-std::unique_ptr<TuneSynth> LoadTuneSynth(const SoundEngineOptions& options) {
-  return TuneSynth::Create(options.soundFont, kSampleRate, kChunkFrames);
-}
-
-std::unique_ptr<SoundEngine> CreateSoundEngine(UiPoster post, SoundEngineOptions options,
-                                               std::unique_ptr<TuneSynth> synth) {
-  return std::make_unique<Engine>(std::move(post), std::move(options), std::move(synth));
-}
-
 std::unique_ptr<SoundEngine> CreateSoundEngine(UiPoster post, SoundEngineOptions options) {
-  auto synth = LoadTuneSynth(options);
-  return CreateSoundEngine(std::move(post), std::move(options), std::move(synth));
+  return std::make_unique<Engine>(std::move(post), std::move(options));
 }
 
 }  // namespace mogpon

@@ -8,9 +8,10 @@ namespace mogpon {
 
 std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
                                                    const std::string& name) {
-  if (name.find('/') == std::string::npos) return FindInFolders(folders, name);
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+  if (!path.has_parent_path()) return FindInFolders(folders, name);
   std::error_code error;
-  if (std::filesystem::is_regular_file(name, error)) return std::filesystem::path(name);
+  if (std::filesystem::is_regular_file(path, error)) return path;
   return std::nullopt;
 }
 

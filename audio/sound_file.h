@@ -8,7 +8,7 @@
 
 namespace mogpon {
 
-// A plain name is looked up in the folders ignoring case; a path is taken as it is.
+// A plain name is looked up in the folders ignoring case; a path (UTF-8) is taken as it is.
 std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
                                                    const std::string& name);
 

@@ -1,14 +1,16 @@
 #pragma once
-// Which soundfont the tunes use: a search of the file system only, so the program can
-// choose it before the sound module (which reads it) is loaded.
+// Which General MIDI soundfont the tunes use.
 
 #include <filesystem>
+#include <vector>
 
 namespace mogpon {
 
-// The General MIDI soundfont to use: the first existing entry of SDL_SOUNDFONTS (the
-// user's choice), else TimGM6mb, else the system's default GM soundfont. Empty if none.
-// Whether the file is laid out as a soundfont is the sound module's to check.
-std::filesystem::path FindSoundFont();
+// The first existing file SDL_SOUNDFONTS names (the player's choice: a list in the system's
+// own separator), else the first soundfont the game knows (TimGM6mb first) in these
+// folders (the program's own and its asset folders: one shipped beside the game), else in
+// the system's data folders (sounds/sf2, sounds/sf3, as QStandardPaths finds them). Empty
+// if none. Whether the file is laid out as a soundfont is the synth's to check.
+std::filesystem::path FindSoundFont(const std::vector<std::filesystem::path>& besideProgram = {});
 
 }  // namespace mogpon

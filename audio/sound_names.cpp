@@ -14,11 +14,13 @@ std::string_view EffectFile(Effect effect) {
 }
 
 MusicCommand ParseMusicCommand(std::string_view word) {
-  constexpr std::array<std::pair<std::string_view, MusicCommand>, 5> kWords{{{"open", MusicCommand::Open},
+  constexpr std::array<std::pair<std::string_view, MusicCommand>, 7> kWords{{{"open", MusicCommand::Open},
                                                                            {"close", MusicCommand::Close},
                                                                            {"prev", MusicCommand::Prev},
                                                                            {"play", MusicCommand::Play},
-                                                                           {"stop", MusicCommand::Stop}}};
+                                                                           {"stop", MusicCommand::Stop},
+                                                                           {"pause", MusicCommand::Pause},
+                                                                           {"resume", MusicCommand::Resume}}};
   for (const auto& [name, command] : kWords)
     if (EqualIgnoringAsciiCase(word, name)) return command;
   return MusicCommand::Unknown;

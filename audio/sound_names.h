@@ -30,7 +30,7 @@ inline constexpr char kScoreTune[] = "ｽｺｱ.MID";
 // The one device type a player opens; an empty one means the same.
 inline constexpr char kSequencer[] = "sequencer";
 
-enum class MusicCommand { Open, Close, Prev, Play, Stop, Unknown };
+enum class MusicCommand { Open, Close, Prev, Play, Stop, Pause, Resume, Unknown };
 
 // A command word, ignoring case.
 MusicCommand ParseMusicCommand(std::string_view word);

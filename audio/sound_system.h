@@ -1,7 +1,6 @@
 #pragma once
 // The game's sound: plays effects and hands out music players that share one ear. The
-// game's is DeferredSoundSystem (deferred_sound_system.h), which loads the sound stack
-// (sound_engine.h) once the first window is up.
+// game's is the sound engine (sound_engine.h).
 //
 // Two players may exist at once (the main window's and the high-score window's), but two
 // tunes never sound together: while a Fanfare player's tune plays (to the end of the
@@ -11,7 +10,7 @@
 // playing carries on from where it was held. Either way its Done comes when it really
 // ends, not when the fanfare does.
 //
-// Nothing here ever delays a window: loading the sound stack and its soundfont, and
+// Nothing here ever delays a window: reading the soundfont and the sound files, and
 // opening the device, happen on threads of their own, and the tunes are synthesised as
 // the device plays them.
 
@@ -35,6 +34,10 @@ class SoundSystem {
 
   virtual EffectPlayer& Effects() = 0;
   virtual std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) = 0;
+  // Off silences effects and music at once, mid-tune too, but tunes keep their time: a
+  // tune's Done comes when it would have ended. On again, they are heard from where they
+  // are. On at the start.
+  virtual void SetSoundOn(bool on) = 0;
 };
 
 }  // namespace mogpon

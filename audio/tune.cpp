@@ -1,6 +1,6 @@
 #include "audio/tune.h"
 
-#include <cstdint>
+#include "audio/tune_file.h"
 
 namespace mogpon {
 
@@ -8,40 +8,13 @@ namespace {
 
 constexpr int kAllSoundOff = 120;
 
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
-
-bool IsMidiFile(std::string_view bytes) { return bytes.size() >= 14 && bytes.starts_with("MThd"); }
-
-// The "data" chunk of a RIFF MIDI file ("RIFF" size "RMID", then chunks of id and size).
-std::string_view RiffMidiData(std::string_view bytes) {
-  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "RMID") return {};
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::size_t size = LittleEndian32(bytes, at + 4);
-    const std::size_t begin = at + 8;
-    if (size > bytes.size() - begin) return {};
-    if (bytes.substr(at, 4) == "data") return bytes.substr(begin, size);
-    at = begin + size + (size & 1);  // chunks are padded to an even size
-  }
-  return {};
-}
-
 }  // namespace
-
-std::string_view MidiFileIn(std::string_view bytes) {
-  if (IsMidiFile(bytes)) return bytes;
-  const std::string_view wrapped = RiffMidiData(bytes);
-  return IsMidiFile(wrapped) ? wrapped : std::string_view{};
-}
 
 Tune::Tune(fluid_synth_t* synth) : synth_(synth) {}
 
 std::unique_ptr<Tune> Tune::Open(TuneSynth& synth, std::string_view bytes) {
   const std::string_view midi = MidiFileIn(bytes);
-  if (midi.empty()) return nullptr;
+  if (CheckedMidiSeconds(midi) < 0) return nullptr;
   auto tune = std::unique_ptr<Tune>(new Tune(synth.synth()));
   tune->player_ = new_fluid_player(synth.synth());
   if (!tune->player_ ||

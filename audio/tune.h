@@ -14,13 +14,10 @@
 
 namespace mogpon {
 
-// The standard MIDI file in bytes: the bytes themselves, or the data of a RIFF-wrapped
-// one (RMID); empty when they hold neither.
-std::string_view MidiFileIn(std::string_view bytes);
-
 class Tune {
  public:
-  // Null when the bytes hold no MIDI file or FluidSynth's player cannot be made.
+  // Null when the bytes hold no MIDI file or FluidSynth's player cannot be made. The bytes
+  // must have passed the checks of tune_file.h.
   static std::unique_ptr<Tune> Open(TuneSynth& synth, std::string_view bytes);
   ~Tune();
   Tune(const Tune&) = delete;

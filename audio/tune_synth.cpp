@@ -1,6 +1,6 @@
 #include "audio/tune_synth.h"
 
-#include <dlfcn.h>
+#include "audio/openmp_threads.h"
 
 #include <algorithm>
 #include <fstream>
@@ -38,15 +38,6 @@ bool DynamicSampleLoadingIsClean() {
   int major = 0, minor = 0, micro = 0;
   fluid_version(&major, &minor, &micro);
   return std::tuple(major, minor, micro) >= std::tuple(2, 4, 4);
-}
-
-// FluidSynth reads a soundfont's samples in an OpenMP parallel region, and OpenMP then
-// keeps a pool of idle threads, one for each other core, for the rest of the run. A
-// SoundFont 2 file is read as one block, which one thread reads as fast: the region runs
-// on the calling thread alone. (Asked of OpenMP's library only if FluidSynth uses it.)
-void ReadSoundFontsOnThisThreadAlone() {
-  using SetThreads = void (*)(int);
-  if (const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
 // A SoundFont 2 or 3 file: "RIFF", its size, "sfbk". FluidSynth would hand anything else
@@ -88,8 +79,8 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundF
     return nullptr;
   }
   auto made = std::unique_ptr<TuneSynth>(new TuneSynth(settings, synth, maxFrames));
-  ReadSoundFontsOnThisThreadAlone();
-  if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
+  KeepOpenMpRegionsOnThisThread();
+  if (fluid_synth_sfload(synth, reinterpret_cast<const char*>(soundFont.u8string().c_str()), 1) == FLUID_FAILED) return nullptr;
   return made;
 }
 

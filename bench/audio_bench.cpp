@@ -11,8 +11,12 @@
 //    Done (within the buffer that holds the end: at most a buffer, 11.6 ms);
 //  - the CPU the sound takes while the game tune plays and while nothing sounds, and the
 //    private memory it holds (Private_Dirty: what the system cannot drop): started, with
-//    two of the game's tunes open, while one plays, and after resting.
+//    two of the game's tunes open, while one plays, and after resting;
+//  - the longest the user-interface thread is held up (a command, an effect, a Done
+//    handled) while each kind of hostile file is played: the goal is none over 100 ms.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <sys/resource.h>
 
@@ -27,6 +31,7 @@
 #include <thread>
 
 #include "audio/mix_format.h"
+#include "audio/music_cues.h"
 #include "audio/sound_engine.h"
 #include "audio_test_kit.h"
 
@@ -106,6 +111,13 @@ double PrivateDirtyKb() {
 
 std::filesystem::path Assets() { return MOGPON_ASSET_DIR; }
 
+// An engine once the last one's device thread has let go of SDL: SDL's dummy device opens
+// once at a time.
+std::unique_ptr<SoundEngine> FreshEngine(UiPoster post, const SoundEngineOptions& options) {
+  while (SDL_WasInit(SDL_INIT_AUDIO)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return CreateSoundEngine(std::move(post), options);
+}
+
 void BM_CreateSoundEngine(benchmark::State& state) {
   testkit::TempFolder folder;
   testkit::WriteConstantWav(folder / "decopopora.wav", 1000, Frames(0.05));
@@ -116,6 +128,7 @@ void BM_CreateSoundEngine(benchmark::State& state) {
     auto options = testkit::EngineOptions({folder.path()});
     options.observeMix = watch.Observer();
     watch.Arm();
+    while (SDL_WasInit(SDL_INIT_AUDIO)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto start = Clock::now();
     auto system = CreateSoundEngine(IgnorePosts, options);
     system->Effects().PlayEffect(Effect::Decopopora);
@@ -123,6 +136,7 @@ void BM_CreateSoundEngine(benchmark::State& state) {
     watch.WaitForSound();
     firstSoundMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     output = system->AwaitDevice();
+    system.reset();
   }
   state.counters["first_effect_heard_ms"] = benchmark::Counter(firstSoundMs / static_cast<double>(state.iterations()));
   state.SetLabel("output " + output);
@@ -139,7 +153,7 @@ void BM_EffectStartLatency(benchmark::State& state) {
   FirstSoundWatch watch(1500);  // the hit, not what it cuts
   auto options = testkit::EngineOptions({folder.path()});
   options.observeMix = watch.Observer();
-  auto system = CreateSoundEngine(IgnorePosts, options);
+  auto system = FreshEngine(IgnorePosts, options);
   system->AwaitDevice();
   system->Effects().PlayEffect(Effect::Ite);  // reads the effect
   watch.Arm();
@@ -199,7 +213,7 @@ void BM_SynthesiseTune(benchmark::State& state) {
   testkit::TestUi ui;
   auto options = testkit::EngineOptions({folder.path()});
   options.output = SoundEngineOptions::Output::Pull;
-  auto system = CreateSoundEngine(ui.Poster(), options);
+  auto system = FreshEngine(ui.Poster(), options);
   auto player = system->NewMusicPlayer(MusicRole::Background);
   bool done = false;
   player->Done = [&](int) { done = true; };
@@ -239,7 +253,7 @@ void BM_PlayToFirstSound(benchmark::State& state) {
     FirstSoundWatch watch;
     auto options = testkit::EngineOptions({Assets()});
     options.observeMix = watch.Observer();
-    auto system = CreateSoundEngine(IgnorePosts, options);
+    auto system = FreshEngine(IgnorePosts, options);
     auto player = system->NewMusicPlayer(MusicRole::Background);
     player->DeviceType = "sequencer";
     player->FileName = "江戸.MID";
@@ -272,8 +286,9 @@ void BM_DoneAfterTrackEnd(benchmark::State& state) {
   testkit::TestUi ui;
   testkit::MixRecorder recorder;
   auto options = testkit::EngineOptions({folder.path()});
+  options.shortestTuneSeconds = 0;  // short, to measure many ends
   options.observeMix = recorder.Observer();
-  auto system = CreateSoundEngine(ui.Poster(), options);
+  auto system = FreshEngine(ui.Poster(), options);
   system->AwaitDevice();
   auto player = system->NewMusicPlayer(MusicRole::Background);
   std::size_t doneAt = 0;
@@ -318,7 +333,7 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
     const double before = PrivateDirtyKb();
     testkit::TestUi ui;
     auto options = testkit::EngineOptions({Assets()});
-    auto system = CreateSoundEngine(ui.Poster(), options);
+    auto system = FreshEngine(ui.Poster(), options);
     const std::string output = system->AwaitDevice();
     const double started = PrivateDirtyKb() - before;
 
@@ -359,6 +374,95 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleCpuAndMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The hostile files, each put in the folder under the name of a tune or an effect the game
+// plays: a tune with a division of 0, one with a running status after a meta event, a
+// tune a microsecond long, a 200 MB tune; WAVs at 1 Hz of 6 KB and 4 KB, one declaring
+// 3.6 GB of data, a 1 GB one (sparse files: nothing is written).
+std::string Big(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+std::string Little(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+std::string Midi(std::uint32_t division, const std::string& events) {
+  return "MThd" + Big(6, 4) + Big(0, 2) + Big(1, 2) + Big(division, 2) + "MTrk" +
+         Big(static_cast<std::uint32_t>(events.size()), 4) + events;
+}
+std::string Wav(std::uint32_t rate, std::size_t bytes, std::uint32_t declared) {
+  return "RIFF" + Little(static_cast<std::uint32_t>(36 + bytes), 4) + "WAVEfmt " + Little(16, 4) + Little(1, 2) +
+         Little(1, 2) + Little(rate, 4) + Little(rate, 4) + Little(1, 2) + Little(8, 2) + "data" + Little(declared, 4) +
+         std::string(bytes, '\x40');
+}
+
+struct HostileFile {
+  const char* name;
+  const char* file;  // the game's name for it
+  std::string bytes;
+  std::uintmax_t sparseSize = 0;  // grown to this, unwritten
+};
+
+std::vector<HostileFile> HostileFiles() {
+  const std::string note = std::string("\x00\x90\x3C\x40\x87\x40\x80\x3C\x00", 9);
+  const std::string end = std::string("\x00\xFF\x2F\x00", 4);
+  return {
+      {"division_0", kTitleTune, Midi(0, note + end)},
+      {"running_status_after_meta", kTitleTune, Midi(480, std::string("\x00\xFF\x01\x01X\x00\x3C\x40", 8) + end)},
+      {"microsecond_tune", kTitleTune, Midi(30000, std::string("\x00\x90\x3C\x40\x01\x80\x3C\x00", 8) + end)},
+      {"midi_200_mb", kTitleTune, Midi(480, note + end), 200u << 20},
+      {"wav_6_kb_at_1_hz", "ite.wav", Wav(1, 6200, 6200)},
+      {"wav_4_kb_at_1_hz", "ite.wav", Wav(1, 4000, 4000)},
+      {"wav_declaring_3_6_gb", "ite.wav", Wav(8000, 512, 3600000000u)},
+      {"wav_1_gb", "ite.wav", Wav(8000, 512, 1u << 30), 1u << 30},
+  };
+}
+
+// A user-interface thread of the game's kind: every 10 ms an effect, a music command of
+// the title tune's round, or the Dones posted meanwhile; each timed.
+void BM_LongestStallWithAHostileFile(benchmark::State& state) {
+  const HostileFile hostile = HostileFiles()[static_cast<std::size_t>(state.range(0))];
+  testkit::TempFolder folder;
+  testkit::WriteText(folder / hostile.file, hostile.bytes);
+  if (hostile.sparseSize) std::filesystem::resize_file(folder / hostile.file, hostile.sparseSize);
+  double longestMs = 0;
+  for (auto _ : state) {
+    testkit::TestUi ui;
+    auto longest = Clock::duration::zero();
+    const auto timed = [&](const std::function<void()>& call) {
+      const auto start = Clock::now();
+      call();
+      longest = std::max(longest, Clock::now() - start);
+    };
+    std::unique_ptr<SoundEngine> system;
+    std::unique_ptr<MusicPlayer> main;
+    FreshEngine(IgnorePosts, {}).reset();
+    timed([&] {
+      system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+      main = system->NewMusicPlayer(MusicRole::Background);
+      main->Done = [&](int) { RestartTitleTune(*main); };
+      OpenTitleTune(*main);
+    });
+    for (int step = 0; step < 300; ++step) {
+      if (step % 50 == 0) timed([&] { StartGameMusic(*main, false); });
+      if (step % 50 == 25) timed([&] { main->Command("stop"); });
+      if (step % 5 == 0) timed([&] { system->Effects().PlayEffect(Effect::Ite); });
+      timed([&] { ui.RunPending(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    timed([&] {
+      main.reset();
+      system.reset();
+    });
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(longest).count());
+  }
+  state.counters["longest_stall_ms"] = benchmark::Counter(longestMs);
+  state.SetLabel(hostile.name);
+}
+BENCHMARK(BM_LongestStallWithAHostileFile)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace mogpon

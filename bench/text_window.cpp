@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "windows/toolkit.h"
+#include "windows/fonts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -30,9 +30,7 @@ else()
     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2/mogpon2)
 endif()
 
-# mogpon_install_beside_program(target...): installs executables and modules into the
-# program's folder. A module the game loads at run time goes here and is found beside the
-# game's own executable (in a build, give it LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/windows).
+# mogpon_install_beside_program(target...): installs executables into the program's folder.
 function(mogpon_install_beside_program)
   install(TARGETS ${ARGN}
     RUNTIME DESTINATION ${MOGPON_INSTALL_PROGRAM_DIR}

@@ -19,7 +19,7 @@
     <message>
         <source>核ボタン&#x3000;ＯＮ</source>
         <comment>the start button</comment>
-        <translation>Nuke Button ON</translation>
+        <translation>Launch the Nuke</translation>
     </message>
     <message>
         <source>ｹﾞｰﾑ(&amp;G)</source>
@@ -91,6 +91,31 @@
         <source>平均ショット率</source>
         <translation>&amp;Shot Accuracy</translation>
     </message>
+    <message>
+        <source>開始(&amp;N)</source>
+        <comment>starts a game</comment>
+        <translation>&amp;New Game</translation>
+    </message>
+    <message>
+        <source>一時停止(&amp;P)</source>
+        <comment>pauses and resumes the game</comment>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>遊び方(&amp;Y)</source>
+        <comment>opens the help window</comment>
+        <translation>How to Pla&amp;y</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)</source>
+        <comment>opens the About box</comment>
+        <translation>&amp;About Mogpon 2</translation>
+    </message>
+    <message>
+        <source>音を鳴らす(&amp;N)</source>
+        <comment>turns effects and music on and off</comment>
+        <translation>So&amp;und</translation>
+    </message>
 </context>
 <context>
     <name>mogpon::Form2</name>
@@ -153,7 +178,7 @@
     <message>
         <source>速度</source>
         <comment>column heading: the game&apos;s speed level</comment>
-        <translation>Speed</translation>
+        <translation>km/s</translation>
     </message>
     <message>
         <source>日付</source>
@@ -164,6 +189,21 @@
         <source>時間</source>
         <comment>column heading: the time of day of the game</comment>
         <translation>Time</translation>
+    </message>
+    <message>
+        <source>順位</source>
+        <comment>column heading: the place in the table</comment>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <comment>closes the high-score table</comment>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>▶%1</source>
+        <comment>the place of the entry the game just made</comment>
+        <translation>▶%1</translation>
     </message>
 </context>
 <context>
@@ -356,6 +396,130 @@ Make it writable by its owner only, then start the game again.
     </message>
 </context>
 <context>
+    <name>mogpon::HelpWindow</name>
+    <message>
+        <source>プレイヤーと優秀救出（叩き）者の表（User.Dat と Hscore.DAT）: %1</source>
+        <translation>The players and the Hall of Fame (User.Dat and Hscore.DAT): %1</translation>
+    </message>
+    <message>
+        <source>音を鳴らすかどうか: %1</source>
+        <translation>Whether the sound is on: %1</translation>
+    </message>
+    <message>
+        <source>遊び方</source>
+        <translation>How to Play</translation>
+    </message>
+    <message>
+        <source>核ボタンを押すとゲームが始まります。制限時間のうちに、跳び回る的をできるだけたくさんクリックしてください。的を外したクリックはシュート率を下げます。時間や的の速さはオプションの動作で変えられます。</source>
+        <translation>Press the start button to begin a game. Before the time runs out, click the jumping target as often as you can. A click that misses the target lowers your shot rate. The time limit and the speed of the target are set under Options, Settings.</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>ファイルの場所</source>
+        <translation>Where the files are</translation>
+    </message>
+    <message>
+        <source>遊び方 - %1</source>
+        <comment>the help window&apos;s title, with the program&apos;s title</comment>
+        <translation>How to Play - %1</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <comment>closes the help window</comment>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>mogpon::Keys</name>
+    <message>
+        <source>ユーザー一覧</source>
+        <translation>player list</translation>
+    </message>
+    <message>
+        <source>メイン画面</source>
+        <translation>main window</translation>
+    </message>
+    <message>
+        <source>細かな設定の画面</source>
+        <translation>settings</translation>
+    </message>
+    <message>
+        <source>優秀救出（叩き）者の表</source>
+        <translation>Hall of Fame</translation>
+    </message>
+    <message>
+        <source>遊び方の画面</source>
+        <translation>How to Play</translation>
+    </message>
+    <message>
+        <source>帯のある枠を選ぶ（名前のない枠は先に名前を聞く）</source>
+        <translation>chooses the slot that carries the band (a slot without a name asks for one first)</translation>
+    </message>
+    <message>
+        <source>帯をほかの枠へ動かす</source>
+        <translation>moves the band to another slot</translation>
+    </message>
+    <message>
+        <source>作成ボタンで選んだ枠に名前をつける</source>
+        <translation>presses the name button to name the selected slot</translation>
+    </message>
+    <message>
+        <source>ゲームを始める</source>
+        <translation>starts a game</translation>
+    </message>
+    <message>
+        <source>ゲームを一時停止する、また続ける</source>
+        <translation>pauses the game, and resumes it</translation>
+    </message>
+    <message>
+        <source>ゲームを中止する</source>
+        <translation>stops the game</translation>
+    </message>
+    <message>
+        <source>優秀救出（叩き）者の表を開く</source>
+        <translation>opens the Hall of Fame</translation>
+    </message>
+    <message>
+        <source>音を消す、また鳴らす</source>
+        <translation>turns the sound off, and on again</translation>
+    </message>
+    <message>
+        <source>この遊び方を開く</source>
+        <translation>opens this help</translation>
+    </message>
+    <message>
+        <source>モグポン２を終わる</source>
+        <translation>quits Mogpon 2</translation>
+    </message>
+    <message>
+        <source>メニューを開く（下線の文字で項目を選ぶ）</source>
+        <translation>open the menus (the underlined letter picks an item)</translation>
+    </message>
+    <message>
+        <source>バーとボタンの間を移り、矢印でバーを動かす</source>
+        <translation>moves between the bars and the buttons; the arrows move a bar</translation>
+    </message>
+    <message>
+        <source>選ばれているボタンを押す</source>
+        <translation>presses the button that has the keyboard</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>表を閉じる</source>
+        <translation>closes the table</translation>
+    </message>
+    <message>
+        <source>遊び方を閉じる</source>
+        <translation>closes the help</translation>
+    </message>
+</context>
+<context>
     <name>mogpon::NameBox</name>
     <message>
         <source>「%1」(%2)は、
@@ -366,7 +530,7 @@ cannot be used in a name.</translation>
     </message>
     <message>
         <source>ユーザー名は半角%1文字（全角%2文字）までです。</source>
-        <translation>A name holds up to %1 letters (%2 full-width).</translation>
+        <translation>A name holds up to %1 letters (%2 if Japanese).</translation>
     </message>
     <message>
         <source>「%1」は「%2」として入ります。</source>
@@ -382,7 +546,7 @@ cannot be used in a name.</translation>
     </message>
     <message>
         <source>あと半角%1文字分（全角%2文字分）入ります。</source>
-        <translation>Room for %1 more letters (%2 full-width).</translation>
+        <translation>Room for %1 more letters (%2 if Japanese).</translation>
     </message>
 </context>
 <context>
@@ -418,6 +582,33 @@ cannot be used in a name.</translation>
             <numerusform>Doom in %n second</numerusform>
             <numerusform>Doom in %n seconds</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>一時停止中（Pで再開）</source>
+        <comment>the countdown&apos;s place while paused</comment>
+        <translation>Paused (P resumes)</translation>
+    </message>
+    <message>
+        <source>%1について</source>
+        <comment>the About box&apos;s title</comment>
+        <translation>About %1</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;バージョン %2
+
+プログラム、絵、効果音、曲: GNU 一般公衆利用許諾書 第2版またはそれ以降（GPL-2.0-or-later）
+
+フォント: Monapo、IPA P ゴシック、IPA P 明朝（IPA フォントライセンス v1.0）
+サウンドフォント: TimGM6mb（GPL-2）
+ライブラリ: Qt %3（LGPL-3）、SDL 2（zlib）、FluidSynth（LGPL-2.1 以降）</source>
+        <comment>the About box: program title, version, Qt&apos;s version</comment>
+        <translation>%1, version %2
+
+Program, pictures, sound effects and tunes: GNU General Public License, version 2 or later (GPL-2.0-or-later)
+
+Fonts: Monapo, IPA P Gothic, IPA P Mincho (IPA Font License v1.0)
+Soundfont: TimGM6mb (GPL-2)
+Libraries: Qt %3 (LGPL-3), SDL 2 (zlib), FluidSynth (LGPL-2.1 or later)</translation>
     </message>
 </context>
 </TS>

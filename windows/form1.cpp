@@ -1,14 +1,22 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form1.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 
-#include "audio/sound_system.h"
+#include <initializer_list>
+
 #include "audio/music_cues.h"
+#include "audio/sound_system.h"
 #include "game/game_result.h"
 #include "windows/colours.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
+#include "windows/geometry.h"
+#include "windows/help_window.h"
+#include "windows/keys.h"
 #include "windows/program.h"
 #include "windows/texts.h"
 #include "windows/toolkit.h"
@@ -25,7 +33,7 @@ constexpr int kMinimumOuterTwips = 5000;
 Form1::Form1(GameProgram& program)
     : program_(program), services_(program.services()), timer_(services_.timers()),
       music_(services_.sound.NewMusicPlayer(MusicRole::Background)),
-      targetPictures_(services_.assetFolders, services_.findPicture) {
+      targetPictures_(services_.assetFolders, services_.findPicture), preferences_(services_.preferencesFile) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(ProgramTitle());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -39,6 +47,13 @@ Form1::Form1(GameProgram& program)
   timer_->SetEnabled(false);
   timer_->SetInterval(500);
   timer_->onTick = [this] { Timer1_Timer(); };
+
+  const bool soundOn = preferences_.SoundOn();
+  mnuOptionSound->setChecked(soundOn);
+  if (!soundOn) services_.sound.SetSoundOn(false);  // the sound starts on
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) PauseWhileAway();
+  });
 
   QPointer<Form1> self(this);
   music_->Done = [self](int notifyCode) {
@@ -68,6 +83,7 @@ void Form1::BuildControls() {
   SetTextColour(Label3, ColourOf(kWhite));
   PlaceTwips(Label3, 0, 5160, 4140, 552);
   Label3->adjustSize();
+  countdown_ = Label3->text();
 
   lblTen = new AutoLabel(QStringLiteral("0000"), Client);
   lblTen->setFont(LayoutFont(kGothic, 24));
@@ -87,26 +103,31 @@ void Form1::BuildControls() {
   // button face and text whatever colours the player gives the window.
   Command1 = new QPushButton(tr("核ボタン　ＯＮ", "the start button"), Client);
   KeepStandardColours(Command1);
+  Command1->setAutoDefault(true);  // Enter presses it when it has the keyboard
   Command1->setFont(LayoutFont(kGothic, 14.4));
   PlaceTwips(Command1, 960, 2160, 2775, 615);
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-
-  // The start button is the window's cancel button: Esc presses it while it can be pressed.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] {
-    if (Command1->isVisible() && Command1->isEnabled()) Command1->click();
-  });
+  // The start command can be given exactly when the start button can be pressed.
+  Command1->installEventFilter(this);
 }
 
 void Form1::BuildMenus() {
   QMenuBar* bar = menuBar();
   mnuGame = bar->addMenu(tr("ｹﾞｰﾑ(&G)"));
+  // The start button's command, Esc being the game's own key for it.
+  mnuGameStart = mnuGame->addAction(tr("開始(&N)", "starts a game"), this, &Form1::mnuGameStart_Click);
+  mnuGamePause = mnuGame->addAction(tr("一時停止(&P)", "pauses and resumes the game"), this,
+                                    &Form1::mnuGamePause_Click);
+  mnuGamePause->setCheckable(true);
+  mnuGamePause->setEnabled(false);
   mnuGameStop = mnuGame->addAction(tr("中止(&S)", "stops the game"), this, &Form1::mnuGameStop_Click);
-  mnuGameStop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   mnuBar2 = mnuGame->addSeparator();
   mnuGameHiscore = mnuGame->addAction(tr("優秀救出（叩き）者(&H)", "opens the high-score table"), this,
                                       &Form1::mnuGameHiscore_Click);
   mnuBar = mnuGame->addSeparator();
+  mnuHelpHowTo = mnuGame->addAction(tr("遊び方(&Y)", "opens the help window"), this, &Form1::mnuHelpHowTo_Click);
+  mnuHelpAbout = mnuGame->addAction(tr("バージョン情報(&A)", "opens the About box"), this, &Form1::mnuHelpAbout_Click);
+  mnuGame->addSeparator();
   mnuGameExit = mnuGame->addAction(tr("終了(&E)", "ends the program"), this, &Form1::mnuGameExit_Click);
 
   mnuOption = bar->addMenu(tr("ｵﾌﾟｼｮﾝ(&O) "));
@@ -120,10 +141,27 @@ void Form1::BuildMenus() {
   mnuFontBig = mnuOptionFont->addAction(tr("大", "font size"), this, &Form1::mnuFontBig_Click);
   mnuFontMid = mnuOptionFont->addAction(tr("中", "font size"), this, &Form1::mnuFontMid_Click);
   mnuFontSmall = mnuOptionFont->addAction(tr("小", "font size"), this, &Form1::mnuFontSmall_Click);
+  mnuOptionSound = mnuOption->addAction(tr("音を鳴らす(&N)", "turns effects and music on and off"), this,
+                                        &Form1::mnuOptionSound_Click);
+  mnuOptionSound->setCheckable(true);
+
+  const std::pair<QAction*, KeyCommand> keyed[] = {
+      {mnuGameStart, KeyCommand::Start}, {mnuGamePause, KeyCommand::Pause}, {mnuGameStop, KeyCommand::Stop},
+      {mnuGameHiscore, KeyCommand::HighScores}, {mnuHelpHowTo, KeyCommand::Help}, {mnuGameExit, KeyCommand::Quit},
+      {mnuOptionSound, KeyCommand::Sound}};
+  for (const auto& [action, command] : keyed) {
+    action->setShortcuts(ShortcutsOf(command));
+    // Reached from the window too, so a key works while its menu is out of reach (ｵﾌﾟｼｮﾝ
+    // during a game).
+    addAction(action);
+  }
 
   mnuUser = bar->addMenu(QString());
   mnuUAvScore = mnuUser->addAction(tr("平均スコア"), this, &Form1::mnuUAvScore_Click);
   mnuUAbSyot = mnuUser->addAction(tr("平均ショット率"), this, &Form1::mnuUAbSyot_Click);
+
+  for (QWidget* menu : std::initializer_list<QWidget*>{bar, mnuGame, mnuOption, mnuOptionCOlor, mnuOptionFont, mnuUser})
+    DrawTextSmoothly(menu);
 }
 
 bool Form1::Form_Load() {
@@ -160,6 +198,8 @@ void Form1::Form_Resize() {
   if (OuterHeightTwips(this) < kMinimumOuterTwips) SetOuterSizeTwips(this, OuterWidthTwips(this), kMinimumOuterTwips);
   const int outerHeight = OuterHeightTwips(this);
   MoveTwips(Label3, TwipsOf(Label3->x()), outerHeight - 1400);
+  // The countdown stays whole at every text size: past the window's edge it is narrowed.
+  Label3->SetRoom(Client->width() - Label3->x());
   MoveTwips(Shape2, TwipsOf(Shape2->x()), outerHeight - 1300);
 }
 
@@ -173,9 +213,30 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Form1::Form_Click() { Play.ClickField(); }
+void Form1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) PauseWhileAway();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+      if (watched == Command1) mnuGameStart->setEnabled(Command1->isEnabled() && !Command1->isHidden());
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::Form_Click() {
+  if (!paused_) Play.ClickField();
+}
 
 void Form1::DECO_Click() {
+  if (paused_) return;
   if (!Play.ClickTarget()) {
     PlayEffect(Effect::Rosia);
     return;
@@ -196,13 +257,39 @@ void Form1::Command1_Click() {
   mnuGameHiscore->setVisible(false);
   mnuOption->menuAction()->setEnabled(false);
   mnuGameStop->setEnabled(true);
+  mnuGamePause->setEnabled(true);
+}
+
+void Form1::mnuGameStart_Click() {
+  if (Command1->isVisible() && Command1->isEnabled()) Command1->click();
+}
+
+void Form1::mnuGamePause_Click() { SetPaused(!paused_); }
+
+void Form1::SetPaused(bool paused) {
+  if (paused && (!Play.running() || endingGame_)) paused = false;
+  mnuGamePause->setChecked(paused);
+  if (paused == paused_) return;
+  paused_ = paused;
+  timer_->SetEnabled(!paused);
+  music_->Command(paused ? "pause" : "resume");
+  Label3->SetCaption(paused ? PausedText() : countdown_);
+}
+
+void Form1::PauseWhileAway() {
+  if (!paused_) SetPaused(true);
+}
+
+void Form1::ShowCountdown(const QString& text) {
+  countdown_ = text;
+  if (!paused_) Label3->SetCaption(text);
 }
 
 void Form1::Timer1_Timer() {
   // Ticks that arrive while the result box of the ending game is open change nothing.
-  if (endingGame_ || program_.failed()) return;
+  if (endingGame_ || paused_ || program_.failed()) return;
   const TickResult tick = Play.Tick();
-  Label3->SetCaption(CountdownText(tick));
+  ShowCountdown(CountdownText(tick));
   if (tick.timeUp) {
     EndOfGame();
     if (program_.failed()) return;
@@ -220,6 +307,12 @@ void Form1::mnuGameStop_Click() {
 
 void Form1::EndOfGame() {
   if (endingGame_) return;
+  // Stopped while paused: the game ends as it stands, the countdown shown as it stood.
+  if (paused_) {
+    paused_ = false;
+    mnuGamePause->setChecked(false);
+    Label3->SetCaption(countdown_);
+  }
   endingGame_ = true;
   UserRoster& roster = program_.Roster();
 
@@ -236,11 +329,12 @@ void Form1::EndOfGame() {
     mnuOption->menuAction()->setEnabled(true);
     mnuGameHiscore->setVisible(true);
     mnuGameStop->setEnabled(false);
+    mnuGamePause->setEnabled(false);
     music_->Command("stop");
     if (Ranks != 0) {
       PlayEffect(Effect::Nza);
       hiScores_->InsertEntry(Ranks, roster.Player.Name, Play.Tensu, Settings, services_.clock.Now());
-      program_.OpenHighScores();
+      program_.OpenHighScores(HiScoreTable::kPlaces + 1 - Ranks);  // the place the entry took
       if (program_.failed()) return;
     }
     Play.Tensu = 0;
@@ -300,6 +394,26 @@ void Form1::mnuFontSmall_Click() { SetFontSize(11); }
 void Form1::SetFontSize(double points) {
   lblTen->SetPointSize(points);
   Label3->SetPointSize(points);
+}
+
+void Form1::mnuOptionSound_Click() {
+  const bool on = mnuOptionSound->isChecked();
+  services_.sound.SetSoundOn(on);
+  preferences_.SetSoundOn(on);
+}
+
+void Form1::mnuHelpHowTo_Click() {
+  // The game waits while the player reads.
+  if (Play.running()) PauseWhileAway();
+  if (!help_) help_ = new HelpWindow(this, services_.dataFolder, services_.preferencesFile);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void Form1::mnuHelpAbout_Click() {
+  if (Play.running()) PauseWhileAway();
+  services_.dialogs.ShowMessage(this, AboutTitle(), AboutText());
 }
 
 void Form1::mnuUAvScore_Click() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The main window, in which the game is played. It owns the game play, the settings and
 // the in-memory high-score table; its handlers drive them, show what they return, start
@@ -8,6 +9,7 @@
 // tests can drive the window exactly as the toolkit's events do.
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -18,7 +20,9 @@
 #include "game/game_play.h"
 #include "game/game_settings.h"
 #include "game/hi_score_table.h"
+#include "windows/help_window.h"
 #include "windows/picture_files.h"
+#include "windows/preferences.h"
 #include "windows/services.h"
 
 class QAction;
@@ -54,6 +58,8 @@ class Form1 : public QMainWindow {
   void Command1_Click();
   void Timer1_Timer();
   void MMControl1_Done(int notifyCode);
+  void mnuGameStart_Click();
+  void mnuGamePause_Click();
   void mnuGameStop_Click();
   void mnuGameHiscore_Click();
   void mnuGameExit_Click();
@@ -65,6 +71,13 @@ class Form1 : public QMainWindow {
   void mnuFontSmall_Click();
   void mnuUAvScore_Click();
   void mnuUAbSyot_Click();
+  void mnuOptionSound_Click();
+  void mnuHelpHowTo_Click();
+  void mnuHelpAbout_Click();
+
+  // A game stands still while paused: no ticks, no moves, no clicks, its tune held.
+  bool Paused() const { return paused_; }
+  HelpWindow* Help() const { return help_; }
 
   // The open high-score file, shared with the high-score window.
   ScoreRecordStore& HighScoreStore() { return *highScoreFile_; }
@@ -77,6 +90,8 @@ class Form1 : public QMainWindow {
   FilledRect* Shape2 = nullptr;
   QWidget* Client = nullptr;
   QMenu* mnuGame = nullptr;
+  QAction* mnuGameStart = nullptr;
+  QAction* mnuGamePause = nullptr;
   QAction* mnuGameStop = nullptr;
   QAction* mnuBar2 = nullptr;
   QAction* mnuGameHiscore = nullptr;
@@ -91,6 +106,10 @@ class Form1 : public QMainWindow {
   QAction* mnuFontBig = nullptr;
   QAction* mnuFontMid = nullptr;
   QAction* mnuFontSmall = nullptr;
+  QAction* mnuOptionSound = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHelpHowTo = nullptr;
+  QAction* mnuHelpAbout = nullptr;
   QMenu* mnuUser = nullptr;
   QAction* mnuUAvScore = nullptr;
   QAction* mnuUAbSyot = nullptr;
@@ -98,12 +117,18 @@ class Form1 : public QMainWindow {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
   void BuildMenus();
   void EndOfGame();
   void PlaceTarget();
+  void SetPaused(bool paused);
+  // The player turned to another program or minimised the window: a game waits for them.
+  void PauseWhileAway();
+  void ShowCountdown(const QString& text);
   bool ShowPicture(const std::string& fileName);
   void PlayEffect(Effect effect);
   void SetFontSize(double points);
@@ -116,7 +141,11 @@ class Form1 : public QMainWindow {
   std::optional<HiScoreTable> hiScores_;
   bool endingGame_ = false;
   bool unloaded_ = false;
+  bool paused_ = false;
+  QString countdown_;  // what the countdown showed last, shown again on resuming
   PictureFiles targetPictures_;
+  Preferences preferences_;
+  QPointer<HelpWindow> help_;
 };
 
 }  // namespace mogpon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form2.h"
 
 #include <QCloseEvent>
@@ -6,9 +7,11 @@
 #include <QShortcut>
 
 #include "game/number_text.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
 #include "windows/form1.h"
+#include "windows/geometry.h"
 #include "windows/program.h"
-#include "windows/toolkit.h"
 #include "windows/window_place.h"
 
 namespace mogpon {
@@ -63,6 +66,8 @@ Form2::Form2(GameProgram& program, Form1& main)
   PlaceTwips(OKbt, 4440, kButtonTop, 972, kButtonHeight);
   NObt = new QPushButton(tr("キャンセル"), this);
   PlaceTwips(NObt, 5520, kButtonTop, 972, kButtonHeight);
+  // Enter presses the button that has the keyboard, as in any dialog.
+  for (QPushButton* button : {OKbt, NObt}) button->setAutoDefault(true);
 
   connect(ba, &QScrollBar::valueChanged, this, &Form2::ba_Change);
   connect(bi, &QScrollBar::valueChanged, this, &Form2::bi_Change);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form3.h"
 
 #include <QCloseEvent>
@@ -5,18 +6,22 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTime>
 
-#include "audio/sound_system.h"
 #include "audio/music_cues.h"
+#include "audio/sound_system.h"
 #include "data/record_file.h"
 #include "game/calendar.h"
 #include "game/hi_score_table.h"
 #include "game/number_text.h"
 #include "windows/colours.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
 #include "windows/form1.h"
+#include "windows/geometry.h"
 #include "windows/program.h"
-#include "windows/toolkit.h"
+#include "windows/texts.h"
 #include "windows/window_place.h"
 
 namespace mogpon {
@@ -24,13 +29,23 @@ namespace mogpon {
 namespace {
 
 constexpr double kColumnPoints = 15.6;
+// The place column before the designed ones, which keep their sizes and move right by it,
+// and the close button's row below them (twips).
+constexpr int kPlaceWidth = 600;
+constexpr int kColumnsTop = 240;
+constexpr int kColumnsHeight = 3615;
+constexpr int kButtonGap = 60;
+constexpr int kButtonWidth = 972;
+constexpr int kButtonHeight = 372;
+constexpr int kMarginBelowButton = 84;
 
 }  // namespace
 
-Form3::Form3(GameProgram& program, Form1& main)
+Form3::Form3(GameProgram& program, Form1& main, int newPlace)
     : QWidget(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)) {
+      program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)),
+      newPlace_(newPlace) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("優秀救出（叩き）者", "the high-score table"));
   setWindowIcon(program.WindowIcon("form3.png"));
@@ -45,6 +60,8 @@ Form3::Form3(GameProgram& program, Form1& main)
     bool white;
   };
   const Column columns[] = {
+      {&Places, &PlaceHeading, tr("順位", "column heading: the place in the table"), -kPlaceWidth, kPlaceWidth,
+       true},
       {&Picture2, &Command3, tr("氏名", "column heading: the player's name"), 0, 2655, false},
       {&Picture1, &Command2, tr("点数", "column heading: the final score"), 2640, 855, true},
       {&Picture5, &Command4, tr("制限時間", "column heading: the game's time limit in seconds"), 3480, 975, false},
@@ -58,15 +75,30 @@ Form3::Form3(GameProgram& program, Form1& main)
     SetTextColour(column, Qt::black);
     if (c.white) SetBackground(column, ColourOf(kWhite));
     else SetBackground(column, palette().color(QPalette::Button));
-    PlaceTwips(column, c.left, 240, c.width, 3615);
+    PlaceTwips(column, kPlaceWidth + c.left, kColumnsTop, c.width, kColumnsHeight);
     *c.column = column;
 
     auto* heading = new QPushButton(c.caption, this);
     heading->setFocusPolicy(Qt::NoFocus);
-    PlaceTwips(heading, c.left, 0, c.width, 255);
+    PlaceTwips(heading, kPlaceWidth + c.left, 0, c.width, 255);
     *c.heading = heading;
   }
-  PlaceWindowTwips(this, {.left = 1656, .top = 3036, .width = 8208, .height = 3852, .fixed = true});
+
+  // Esc and Enter close the table, as its own button does.
+  const int designedWidth = kPlaceWidth + 8208;
+  constexpr int buttonTop = kColumnsTop + kColumnsHeight + kButtonGap;
+  CloseButton = new QPushButton(tr("閉じる", "closes the high-score table"), this);
+  CloseButton->setAutoDefault(true);
+  PlaceTwips(CloseButton, designedWidth - 240 - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
+  connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &QWidget::close);
+  CloseButton->setFocus();
+
+  constexpr int addedHeight = kButtonGap + kButtonHeight + kMarginBelowButton;
+  PlaceWindowTwips(this, {.left = 1656, .top = 3036, .width = designedWidth, .height = 3852 + addedHeight,
+                          .fixed = true,
+                          .minimumClient = QSize(0, PixelsOf(buttonTop + kButtonHeight + kMarginBelowButton))});
 }
 
 Form3::~Form3() = default;
@@ -81,6 +113,7 @@ void Form3::ShowScores() {
     for (int i = 0; i < HiScoreTable::kPlaces; ++i) {
       ScoreRecord& entry = entries_[static_cast<std::size_t>(i)];
       entry = main_.HighScoreStore().GetScore(i + 1);
+      Places->PrintLine(PlaceText(i + 1, i + 1 == newPlace_));
       Picture1->PrintLine(QString::fromStdString(ZeroPaddedText(entry.Score)));
       Picture2->PrintLine(DisplayName(entry.Name.Chars()));
       // A place no game has taken yet holds the zero date, 30 December 1899.
@@ -134,7 +167,7 @@ QString TimeFormat() {
   return format.insert(minutes + 2, separator + QStringLiteral("ss"));
 }
 
-// A form's digits as dashes, without its words (AM, 午後): a date or time that is not.
+// A time form's digits as dashes, without its words (AM, 午後): a time that is not.
 QString Dashes(const QString& sample) {
   QString dashes;
   for (const QChar c : sample) {
@@ -145,6 +178,11 @@ QString Dashes(const QString& sample) {
 }
 
 }  // namespace
+
+QString PlaceText(int place, bool justMade) {
+  if (justMade) return Form3::tr("▶%1", "the place of the entry the game just made").arg(place);
+  return QString::number(place);
+}
 
 QString ShortDateText(double dayCount) {
   if (!IsDayCountInRange(dayCount)) return NoDateText();
@@ -158,7 +196,32 @@ QString TimeOfDayText(double dayCount) {
   return DisplayLocale().toString(QTime(when.hour, when.minute, when.second), TimeFormat());
 }
 
-QString NoDateText() { return Dashes(DisplayLocale().toString(QDate(2000, 12, 28), DateFormat())); }
+QString NoDateText() { return NoDateText(DisplayLocale(), DateFormat()); }
+
+QString NoDateText(const QLocale& locale, const QString& format) {
+  // Each field (day, month, year) as dashes as wide as a date writes it ("Dec" too); what
+  // the form writes between them as it is.
+  const QDate sample(2000, 12, 28);
+  QString dashes;
+  for (qsizetype i = 0; i < format.size();) {
+    const QChar c = format[i];
+    qsizetype end = i + 1;
+    if (c == u'\'') {
+      while (end < format.size() && format[end] != u'\'') dashes += format[end++];
+      i = end + 1;
+      continue;
+    }
+    if (c != u'd' && c != u'M' && c != u'y') {
+      dashes += c;
+      i = end;
+      continue;
+    }
+    while (end < format.size() && format[end] == c) ++end;
+    dashes += QString(locale.toString(sample, format.mid(i, end - i)).size(), u'-');
+    i = end;
+  }
+  return dashes.trimmed();
+}
 
 QString NoTimeText() { return Dashes(DisplayLocale().toString(QTime(12, 58, 58), TimeFormat())); }
 

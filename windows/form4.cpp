@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "form4.h"
 
 #include <QListWidget>
@@ -8,8 +9,13 @@
 
 #include "data/record_file.h"
 #include "windows/colours.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
 #include "windows/form1.h"
+#include "windows/geometry.h"
 #include "windows/program.h"
+#include "windows/text_fit.h"
+#include "windows/texts.h"
 #include "windows/toolkit.h"
 #include "windows/window_place.h"
 
@@ -56,12 +62,14 @@ Form4::Form4(GameProgram& program) : program_(program) {
 
   Command1 = new QPushButton(tr("作成", "names the chosen player slot"), this);
   SetBackground(Command1, ColourOf(kGrey));
+  Command1->setAutoDefault(true);  // Enter presses it when it has the keyboard
   PlaceTwips(Command1, 4920, 840, 732, 2052);
   connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
 
   // A window manager's title bar takes its height out of the designed outer size: the
   // client area keeps the list whole, with the margin it has on its left below it.
-  PlaceWindowTwips(this, {.left = 2820, .top = 3852, .width = 5784, .height = 3264,
+  // Its contents keep their places whatever its size: the player cannot resize it.
+  PlaceWindowTwips(this, {.left = 2820, .top = 3852, .width = 5784, .height = 3264, .fixed = true,
                           .minimumClient = QSize(0, List1->geometry().bottom() + 1 + PixelsOf(kListLeft))});
 }
 
@@ -119,9 +127,17 @@ void Form4::List1_Return() {
 void Form4::List1_DblClick() {
   const QList<QListWidgetItem*> selected = List1->selectedItems();
   if (selected.isEmpty()) return;  // nothing to choose
+  const int row = List1->row(selected.front());
+  // A game is always played under a name: a slot without one is named first.
+  if (selected.front()->text().trimmed().isEmpty()) {
+    program_.Roster().usernum = row;
+    Command1_Click();
+    if (UserName.trimmed().isEmpty()) return;
+    List1->setCurrentRow(row);
+  }
   UserRoster& roster = program_.Roster();
   try {
-    roster.ChoosePlayer(List1->row(selected.front()));
+    roster.ChoosePlayer(row);
   } catch (const DataFileError& error) {
     program_.Fail(error);
     return;

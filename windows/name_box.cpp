@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "name_box.h"
 
 #include <QDialogButtonBox>
@@ -8,7 +9,7 @@
 #include <cmath>
 
 #include "data/record_codec.h"
-#include "windows/toolkit.h"
+#include "windows/text_fit.h"
 
 namespace mogpon {
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "data/file_lookup.h"
-#include "windows/toolkit.h"
+#include "windows/fonts.h"
 
 namespace mogpon {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "program.h"
 
 #include <QStringList>
@@ -7,11 +8,11 @@
 #include "windows/data_folder.h"
 #include "windows/file_error_texts.h"
 #include "windows/form1.h"
+#include "windows/toolkit.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
 
 namespace mogpon {
 
@@ -53,14 +54,14 @@ Form1* GameProgram::MainWindow() {
   return form1_;
 }
 
-void GameProgram::OpenHighScores() {
+void GameProgram::OpenHighScores(int newPlace) {
   if (failed_ || !form1_) return;
   if (form3_) {
     form3_->raise();
     form3_->activateWindow();
     return;
   }
-  form3_ = new Form3(*this, *form1_);
+  form3_ = new Form3(*this, *form1_, newPlace);
   form3_->Form_Load();
   if (form3_) form3_->show();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The running program: the user roster and the services every window shares, and the
 // four windows with their lifetimes.
@@ -55,8 +56,9 @@ class GameProgram : public QObject {
   Form2* SettingsWindow() const { return form2_; }
   Form3* HighScoreWindow() const { return form3_; }
 
-  // Opens the high-score window, or brings it to the front when it is open.
-  void OpenHighScores();
+  // Opens the high-score window, or brings it to the front when it is open; newPlace marks
+  // the entry a game just made.
+  void OpenHighScores(int newPlace = 0);
   // Opens the settings dialog, or brings it to the front when it is open.
   void OpenSettings();
 

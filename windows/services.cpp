@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "services.h"
 
 #include <QColorDialog>
@@ -13,7 +14,7 @@
 #include <chrono>
 
 #include "windows/name_box.h"
-#include "windows/toolkit.h"
+#include "windows/text_fit.h"
 
 namespace mogpon {
 

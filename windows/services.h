@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The small interfaces through which the windows reach the outside world: modal boxes,
 // random numbers, the timer, the clock and the program's end. The program passes in the real ones; tests pass
@@ -72,6 +73,7 @@ struct Services {
   std::filesystem::path dataFolder;                 // where User.Dat and Hscore.DAT live
   std::vector<std::filesystem::path> assetFolders;  // pictures, searched in order
   FolderLookup findPicture = FindIgnoringCase;      // how a picture is found in one folder
+  std::filesystem::path preferencesFile{};          // what is remembered between runs (preferences.h)
 };
 
 // The real implementations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window_place.h"
 
 #include <QEvent>
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
 
 namespace mogpon {
 

@@ -11,10 +11,10 @@ namespace {
 
 TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
   // Long enough that no tune ends by itself while the test runs.
-  testkit::WriteMidi(folder / "Mogpon.mid", {{60, 0.0, 60.0}});
+  testkit::WriteMidi(folder / kTitleTune, {{60, 0.0, 60.0}});
   Start();
-  auto main = NewPlayer(MusicRole::Background, "Mogpon.mid");
-  main->music->Command("open");
+  auto main = NewPlayer(MusicRole::Background);
+  OpenTitleTune(*main->music);
   RestartTitleOnDone(*main);
   const auto restarts = [&] { return static_cast<int>(main->done.size()); };
 
@@ -22,9 +22,7 @@ TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
   // the second on, the start's "prev" ends the restarted title tune, which reports
   // nothing; only each stop restarts the title tune.
   for (int game = 1; game <= 3; ++game) {
-    main->music->Notify = true;
-    main->music->Command("prev");
-    main->music->Command("play");
+    StartGameMusic(*main->music, false);
     main->music->Command("stop");
     ASSERT_TRUE(PullUntil([&] { return restarts() == game; }));
   }
@@ -37,14 +35,12 @@ TEST_F(SoundTest, TheTitleTuneRestartRunsOnceForEachEndOfItsPlay) {
 // must not reach the handler, which would close the game tune and play the title tune for
 // the whole game.
 TEST_F(SoundTest, ADoneForAPlayNoLongerCurrentIsDropped) {
-  testkit::WriteMidi(folder / "Mogpon.mid", {{72, 0.0, 0.2}});
-  testkit::WriteMidi(folder / "edo.mid", {{60, 0.0, 60.0}});
+  testkit::WriteMidi(folder / kTitleTune, {{72, 0.0, 0.2}});
+  testkit::WriteMidi(folder / kGameTune, {{60, 0.0, 60.0}});
   Start();
-  auto main = NewPlayer(MusicRole::Background, "Mogpon.mid");
+  auto main = NewPlayer(MusicRole::Background);
   RestartTitleOnDone(*main);
-  main->music->Command("open");
-  main->music->Notify = true;
-  main->music->Command("play");
+  RestartTitleTune(*main->music);
   // Mix until the title tune's Done is posted, without letting the event loop run it.
   for (std::size_t pulled = 0; ui.Pending() == 0; pulled += bufferFrames) {
     ASSERT_LT(pulled, kPatienceFrames) << "the title tune never ended";
@@ -53,16 +49,11 @@ TEST_F(SoundTest, ADoneForAPlayNoLongerCurrentIsDropped) {
 
   // The start button, before that Done is handled.
   MusicPlayer& m = *main->music;
-  m.Command("close");
-  m.FileName = "edo.mid";
-  m.Command("open");
-  m.Notify = true;
-  m.Command("prev");
-  m.Command("play");
+  StartGameMusic(m, true);
   ui.RunPending();
 
   EXPECT_TRUE(main->done.empty()) << "the stale Done reached the handler";
-  EXPECT_EQ(m.FileName, "edo.mid");
+  EXPECT_EQ(m.FileName, kGameTune);
   // The game tune plays on, and its own stop still reports.
   m.Command("stop");
   WaitDone(*main, 1);

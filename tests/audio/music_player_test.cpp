@@ -181,6 +181,66 @@ TEST_F(MusicPlayerTest, OpenWhileOpenKeepsTheOpenTune) {
             4 * testkit::ToneAmplitude(recording, from, Frames(0.2), testkit::KeyHertz(67)));
 }
 
+TEST_F(MusicPlayerTest, APausedTuneStandsStillWithoutADoneAndResumesWhereItStood) {
+  // Five beats, the last at 2.0 s; the track ends at 2.1 s.
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "long.mid");
+  player->music->Command("open");
+  player->music->Notify = true;
+  const std::size_t from = Now();
+  player->music->Command("play");
+  WaitFrames(Frames(0.75));  // two beats heard
+  player->music->Command("pause");
+  const std::size_t paused = Now();
+  WaitFrames(Frames(1.0));
+  player->music->Command("resume");
+  WaitDone(*player, 1);
+  EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
+
+  const auto recording = recorder.Samples();
+  std::vector<std::int16_t> stood(recording.begin() + static_cast<std::ptrdiff_t>((paused + bufferFrames + Frames(0.1)) * 2),
+                                  recording.begin() + static_cast<std::ptrdiff_t>((paused + Frames(1.0)) * 2));
+  EXPECT_EQ(testkit::FirstSound(stood), std::nullopt) << "the paused tune sounded";
+  EXPECT_EQ(testkit::Onsets(recording, from).size(), 5u) << "a beat lost or played twice";
+  // It ends the time it stood still later than it would have.
+  const std::size_t played = player->doneAtFrame[0] - from;
+  EXPECT_GE(played + bufferFrames, Frames(2.1 + 1.0) - Frames(0.25));
+  EXPECT_LE(played, Frames(2.1 + 1.0) + 2 * bufferFrames);
+
+  // A tune that is not paused takes no notice of "resume".
+  const std::size_t after = Now();
+  player->music->Command("resume");
+  WaitFrames(Frames(0.5));
+  Barrier();
+  EXPECT_EQ(player->done.size(), 1u);
+  EXPECT_EQ(testkit::Onsets(recorder.Samples(), after).size(), 0u);
+}
+
+TEST_F(MusicPlayerTest, WithSoundOffATuneIsSilentButKeepsItsTime) {
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "long.mid");
+  player->music->Command("open");
+  player->music->Notify = true;
+  const std::size_t from = Now();
+  player->music->Command("play");
+  WaitFrames(Frames(0.6));
+  system->SetSoundOn(false);
+  const std::size_t off = Now();
+  system->Effects().PlayEffect(Effect::Ite);  // not heard either
+  WaitDone(*player, 1);
+  const std::size_t played = player->doneAtFrame[0] - from;
+  EXPECT_GE(played + bufferFrames, Frames(2.1));
+  EXPECT_LE(played, Frames(2.1) + 2 * bufferFrames);
+  const auto recording = recorder.Samples();
+  EXPECT_EQ(testkit::FirstSound(recording, off), std::nullopt) << "heard with the sound off";
+
+  // On again: what plays is heard.
+  system->SetSoundOn(true);
+  player->music->Command("prev");
+  player->music->Command("play");
+  WaitAudible();
+}
+
 TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
   testkit::WriteText(folder / "text.mid", "not a tune");
   testkit::WriteText(folder / "broken.sf2", "RIFF, and then no soundfont at all");

@@ -1,7 +1,9 @@
-// The sound engine at its edges: a sound server that never answers, a thread that cannot
-// start. Each ends in a game that keeps going (silent where it must) and closes at once,
-// never in a hang or an abort.
+// The sound engine at its edges: a sound server that never answers, no device at all, a
+// device that is only open while something sounds. Each ends in a game that keeps going
+// (silent where it must) and closes at once, never in a hang or an abort.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -75,124 +77,97 @@ class SilentServer {
   bool bound_ = false;
 };
 
-// Starts threads as std::thread does, and can wait for every one of them to end: a test
-// that leaves a thread stuck in a sound server's set-up waits for it before it ends, so
-// the next test in the process finds SDL free.
-class CountedThreads {
- public:
-  ThreadStarter Starter() {
-    return [this](std::function<void()> body) {
-      {
-        std::lock_guard lock(mutex_);
-        ++running_;
-      }
-      return std::thread([this, body = std::move(body)] {
-        body();
-        std::lock_guard lock(mutex_);
-        --running_;
-        ended_.notify_all();
-      });
-    };
-  }
-  bool AwaitAllEnded(std::chrono::seconds patience) {
-    std::unique_lock lock(mutex_);
-    return ended_.wait_for(lock, patience, [this] { return running_ == 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  int running_ = 0;
-};
+// The device thread has let go of SDL's audio.
+bool SdlAudioIsDown() { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }
 
 // Closing the sound system must not wait for a device still being opened: the program
-// would stay alive, windowless, until the sound server gives up on its own. Meanwhile the
-// silent clock keeps the tunes' time.
-TEST(SoundEngineFaults, ASoundServerThatNeverAnswersNeitherSilencesTheTunesNorHoldsUpTheEnd) {
+// would stay alive, windowless, until the sound server gives up on its own.
+TEST(SoundEngineFaults, ASoundServerThatNeverAnswersDoesNotHoldUpTheEnd) {
   testkit::TempFolder folder;
-  CountedThreads threads;
+  testkit::TestUi ui;
   {
     SilentServer server(folder / "pulse" / "native");
     ASSERT_TRUE(server.bound());
     const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "pulseaudio");
     const testkit::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().string());
     const testkit::ScopedEnv server_("PULSE_SERVER", std::nullopt);
-    testkit::TestUi ui;
-    testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 0.1}});
-    auto options = testkit::EngineOptions({folder.path()});
-    options.startThread = threads.Starter();
-    auto system = CreateSoundEngine(ui.Poster(), options);
+    auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+    system->Effects().PlayEffect(Effect::Ite);
     ASSERT_TRUE(server.AwaitClient(20s)) << "the device was never asked for";
-    EXPECT_EQ(system->OutputName(), "clock");
-
-    // The clock plays the tune through, in real time, to its Done.
-    auto main = system->NewMusicPlayer(MusicRole::Background);
-    bool done = false;
-    main->Done = [&](int) { done = true; };
-    main->DeviceType = kSequencer;
-    main->FileName = "mogpon.mid";
-    main->Command("open");
-    main->Notify = true;
-    main->Command("play");
-    EXPECT_TRUE(ui.PumpUntil([&] { return done; }));
+    EXPECT_EQ(system->OutputName(), "none");
 
     auto closed = std::async(std::launch::async, [&system] { system.reset(); });
     ASSERT_EQ(closed.wait_for(20s), std::future_status::ready) << "closing waited for the sound server";
     // It closed while the server still kept the device waiting, not once it gave up.
     EXPECT_TRUE(server.ClientWaits());
-  }  // the server goes: the opener gives up
-  EXPECT_TRUE(threads.AwaitAllEnded(60s)) << "the device's opener never ended";
+  }  // the server goes: the device thread gives up, and lets go of SDL
+  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown, 60s)) << "the device thread never ended";
 }
 
-// The sound's own threads now, by name: SDL's audio thread, the clock, the opener.
-std::vector<std::string> SoundThreads() {
-  std::vector<std::string> found;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.starts_with("SDLAudio")) found.push_back("SDLAudio");
-    if (name.starts_with("sound ")) found.push_back(name);
-  }
-  return found;
+// With no device that opens, the game is silent and plays on: a stop still reports.
+TEST(SoundEngineFaults, WithNoDeviceTheCommandsStillTakeEffectSilently) {
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 2.0}});
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  testkit::TestUi ui;
+  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+  auto main = system->NewMusicPlayer(MusicRole::Background);
+  std::vector<int> done;
+  main->Done = [&](int code) { done.push_back(code); };
+  main->DeviceType = kSequencer;
+  main->FileName = "mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  main->Command("play");
+  main->Command("stop");
+  system->Effects().PlayEffect(Effect::Ite);
+  EXPECT_EQ(system->AwaitDevice(), "none");
+  EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
+  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kAborted});
+  system.reset();
+  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
 }
 
-// The clock keeps time while the device opens, on a thread that opens it: once it is open,
-// both are gone, and the sound runs on the device's callback alone.
-TEST(SoundEngineFaults, OnceTheDeviceIsOpenOnlyItsCallbackThreadRemains) {
+// The soundfont takes tens of milliseconds to read: what the windows ask for meanwhile
+// waits, in order, and takes effect once it is read.
+TEST(SoundEngineFaults, CommandsGivenBeforeTheSoundfontIsReadTakeEffect) {
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 2.0}});
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   testkit::TestUi ui;
-  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({}));
-  ASSERT_EQ(system->AwaitDevice(), "dummy");
-  // The opener ends just after handing the device over.
-  const std::vector<std::string> callbackAlone{"SDLAudio"};
-  EXPECT_TRUE(ui.PumpUntil([&] { return SoundThreads() == callbackAlone; }))
-      << ::testing::PrintToString(SoundThreads());
+  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+  auto main = system->NewMusicPlayer(MusicRole::Background);
+  std::vector<int> done;
+  main->Done = [&](int code) { done.push_back(code); };
+  main->DeviceType = kSequencer;
+  main->FileName = "mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  main->Command("play");
+  main->Command("stop");
+  EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
+  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kAborted});
+  system.reset();
+  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
 }
 
-// Fails to start the nth thread asked for; starts the others.
-ThreadStarter FailingAt(int failing, std::atomic<int>& started) {
-  return [failing, &started](std::function<void()> body) {
-    if (++started == failing) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    return std::thread(std::move(body));
-  };
-}
-
-TEST(SoundEngineFaults, AThreadThatCannotStartMeansNoSoundNotAnAbort) {
-  // The threads in the order they start: the clock, then the device's opener.
-  for (int failing = 1; failing <= 3; ++failing) {
-    SCOPED_TRACE(failing);
-    const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    testkit::TestUi ui;
-    std::atomic<int> started{0};
-    SoundEngineOptions options;
-    options.startThread = FailingAt(failing, started);
-    auto system = CreateSoundEngine(ui.Poster(), options);
-    ASSERT_TRUE(system);
-    // What did start plays on: the device when its opener started, else the clock if it did.
-    EXPECT_EQ(system->AwaitDevice(), failing == 2 ? "clock" : "dummy");
+// A game at rest costs the sound server nothing: the device is open only while something
+// sounds, and opens again for the next sound.
+TEST(SoundEngineFaults, TheDeviceIsOpenOnlyWhileSomethingSounds) {
+  testkit::TempFolder folder;
+  testkit::WriteConstantWav(folder / "ite.wav", 1000, testkit::Frames(0.05));
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  testkit::TestUi ui;
+  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+  EXPECT_EQ(system->AwaitDevice(), "none");  // nothing asked for yet
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
     system->Effects().PlayEffect(Effect::Ite);
+    EXPECT_EQ(system->AwaitDevice(), "dummy");
+    EXPECT_TRUE(ui.PumpUntil([&] { return system->OutputName() == "none"; })) << "the device stayed open";
   }
+  system.reset();
+  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   const auto before = dispositions();
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));  // on a device, as in the game
+  system->Effects().PlayEffect(Effect::Ite);  // the device opens for it
   EXPECT_EQ(system->AwaitDevice(), "dummy");
   EXPECT_EQ(dispositions(), before);
   system.reset();

@@ -24,12 +24,18 @@ class SoundTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(FindSoundFont().empty()) << "no General MIDI soundfont installed";
-    testkit::WriteMidi(folder / "barrier.mid", {{40, 0.0, 0.1}});
+    testkit::WriteMidi(folder / "barrier.mid", {{40, 0.0, 1.0}});  // stopped at once; long enough for any engine
   }
 
   void TearDown() override { system.reset(); }
 
-  void Start(SoundEngineOptions options = {}) {
+  // Its tunes are short: none is refused for that unless the test says so.
+  void Start() {
+    SoundEngineOptions options;
+    options.shortestTuneSeconds = 0;
+    Start(std::move(options));
+  }
+  void Start(SoundEngineOptions options) {
     system.reset();
     if (options.folders.empty()) options.folders = {folder.path()};
     if (options.soundFont.empty()) options.soundFont = FindSoundFont();

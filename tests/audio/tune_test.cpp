@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "audio/tune.h"
+#include "audio/tune_file.h"
 #include "sound_test_fixture.h"
 
 namespace mogpon {

@@ -45,11 +45,16 @@ for tag in name summary; do
   grep -q "<$tag>" "$metainfo" && grep -q "<$tag xml:lang=\"ja\">" "$metainfo" || fail "metainfo lacks <$tag> in English or Japanese"
 done
 
+for licence in LICENSE copyright; do
+  [ -f "$root/usr/share/doc/mogpon2/$licence" ] || fail "no $licence in share/doc/mogpon2"
+done
+grep -q "<project_license>GPL-2.0-or-later</project_license>" "$metainfo" || fail "metainfo names no licence"
+
 # Nothing is installed outside the prefix, and no test or benchmark program comes along.
 extra=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$extra" ] || fail "installed outside /usr: $extra"
 unexpected=$(cd "$root/usr" && find . -type f ! -path './share/mogpon2/*' ! -path './share/icons/hicolor/*' \
-  ! -path './share/applications/*' ! -path './share/metainfo/*' ! -path ./bin/mogpon2 ! -path './libexec/mogpon2/*')
+  ! -path './share/applications/*' ! -path './share/metainfo/*' ! -path './share/doc/mogpon2/*' ! -path ./bin/mogpon2 ! -path './libexec/mogpon2/*')
 [ -z "$unexpected" ] || fail "unexpected files installed: $unexpected"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -208,7 +208,7 @@ def data_files_of(entries):
 
 def check_user_file(before, after):
     """After choosing slot 1 and one game with no clicks: all eight records written with
-    their names kept and zero filler, slot 1's games one more, nothing beyond record 8
+    their names kept (slot 1 named first when it had none) and zero filler, slot 1's games one more, nothing beyond record 8
     changed."""
     if len(after) != max(len(before), 8 * RECORD):
         raise TestFailure(f"User.Dat is {len(after)} bytes")
@@ -216,7 +216,9 @@ def check_user_file(before, after):
         raise TestFailure("User.Dat changed beyond its eight records")
     for n in range(1, 9):
         old, new = record(before, n), record(after, n)
-        if new[:20] != old[:20]:
+        # A slot without a name is named before it is played: the driver names it Taro.
+        kept = old[:20] if n > 1 or old[:20].strip(b" \0") else b"Taro".ljust(20, b" ")
+        if new[:20] != kept:
             raise TestFailure(f"User.Dat record {n}: name changed")
         if new[30:] != bytes(RECORD - 30):
             raise TestFailure(f"User.Dat record {n}: filler not zero")

@@ -19,6 +19,7 @@ TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".
 TITLE = "モグポン２"
 SELECTION_TITLE = "モグポンの世界へようこそ"
 HIGH_SCORE_TITLE = "優秀救出（叩き）者"
+NAME_BOX_TITLE = "ユーザー名入力"
 
 # What a sanitizer build writes when it finds a fault (it also ends with status 86, set in
 # tests/CMakeLists.txt, never the program's own status 1).
@@ -351,8 +352,14 @@ class Program:
         self.key(box, "Return")
 
     def choose_first_player(self, selection):
-        """Double-clicks the first slot of the selection window."""
+        """Double-clicks the first slot of the selection window; a slot without a name asks
+        for one first, and is named "Taro"."""
         self.click(selection, 60, 60, count=2)
+        kind, window = self.first_of(name_box=lambda: self.window(NAME_BOX_TITLE), message=self.message_box,
+                                     main=self.main_window)
+        if kind == "name_box":
+            xdotool("type", "--delay", 30, "Taro")
+            self.key(window, "Return")
 
     def start_game(self):
         """Presses Esc and waits until the program has handled it: the game is running."""

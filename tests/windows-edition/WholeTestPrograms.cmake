@@ -1,6 +1,9 @@
 # The test programs of the Windows build, run under Wine (the toolchain's
-# CMAKE_CROSSCOMPILING_EMULATOR) by tools/windows/test-edition. What runs there: the rules,
-# the record files, the sound's mix and the windows drawn offscreen. What does not, and why:
+# CMAKE_CROSSCOMPILING_EMULATOR) by tools/windows/test-edition. What runs there: the rules
+# and the record files. What does not, and why:
+#   - the sound's tests (tests/audio) and the offscreen window tests (tests/windows): their
+#     helpers still make folders and set the environment with POSIX calls (mkdtemp, setenv),
+#     the sound's fault tests use Unix sockets, and the data folder tests POSIX modes;
 #   - the real program under Xvfb, through X input and AT-SPI (tests/windows' RealProgram.*,
 #     tests/program): they drive a Linux program; the installed Windows game is played under
 #     Wine by tests/windows-edition instead;
@@ -41,5 +44,3 @@ set(MOGPON_ENGLISH_ENVIRONMENT LANGUAGE=en)
 find_package(GTest REQUIRED)
 add_subdirectory(game)
 add_subdirectory(data)
-add_subdirectory(audio)
-add_subdirectory(windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // With the desktop's language English (the suite runs this program with LANGUAGE=en), every
 // text a player can see is English: the windows, their menus and mnemonics, the boxes, the
 // name box's notes, the countdown and the result, the error messages and Qt's own dialogs.
@@ -20,6 +21,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
@@ -29,7 +31,6 @@
 #include "windows/program.h"
 #include "windows/services.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

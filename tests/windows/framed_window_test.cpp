@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The windows on a display that frames them only after they are shown, as Qt does with its
 // own decorations on Wayland: the frame comes out of each window's designed outer size
 // rather than being added around it. Runs under Weston (tests/run_under_weston.sh).
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -16,12 +18,13 @@
 #include <filesystem>
 #endif
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/geometry.h"
 #include "windows/program.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -92,7 +95,10 @@ TEST(FramedWindow, EveryWindowKeepsItsDesignedOuterSizeOnceFramed) {
   program.SettingsWindow()->close();
 
   program.OpenHighScores();
-  ExpectDesignedOuterSize("high scores", program.HighScoreWindow(), 8208, 3852);
+  ExpectDesignedOuterSize("high scores", program.HighScoreWindow(), 8808, 0);  // taller, to keep its button whole
+  Form3& table = *program.HighScoreWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return table.rect().contains(table.CloseButton->geometry()); }))
+      << "button down to " << table.CloseButton->geometry().bottom() << " in a window of " << table.height();
 }
 
 TEST(FramedWindow, ASizeGivenToTheMainWindowAfterwardsStays) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games played through the main window: start, hits and misses, the countdown, the
 // end-of-game sequence with its message, statistics, table and saved files.
 #include <QListWidget>
@@ -10,9 +11,10 @@
 #include <algorithm>
 
 #include "game/calendar.h"
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form3.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -183,23 +185,56 @@ TEST(GameWindow, ScoreDisplayKeepsTheLastFinalScoreUntilTheFirstHit) {
   EXPECT_EQ(main.lblTen->text(), "0010");
 }
 
-TEST(GameWindow, EscapeStartsAGameOnlyWhenTheButtonCanBePressed) {
-  WindowFixture fixture;
-  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
-  main.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+// Esc, the game's own start key, and Ctrl+N, every desktop's, each press the start button
+// exactly when it can be pressed: not while a window that disables it is open, nor during a
+// game.
+TEST(GameWindow, StartKeysStartAGameOnlyWhenTheButtonCanBePressed) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_N, Qt::ControlModifier}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+    WindowFixture fixture;
+    Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
-  main.Command1->setEnabled(false);  // as while the settings dialog is open
-  QTest::keyClick(&main, Qt::Key_Escape);
-  EXPECT_FALSE(main.Play.running());
+    main.Command1->setEnabled(false);  // as while the settings dialog is open
+    QTest::keyClick(&main, k.key, k.modifiers);
+    EXPECT_FALSE(main.Play.running());
+    EXPECT_FALSE(main.mnuGameStart->isEnabled());
 
-  main.Command1->setEnabled(true);
-  QTest::keyClick(&main, Qt::Key_Escape);
-  EXPECT_TRUE(main.Play.running());
-  const auto logged = fixture.sound.log.size();
-  QTest::keyClick(&main, Qt::Key_Escape);  // hidden during the game: nothing happens
-  EXPECT_TRUE(main.Play.running());
-  EXPECT_EQ(fixture.sound.log.size(), logged);
+    main.Command1->setEnabled(true);
+    QTest::keyClick(&main, k.key, k.modifiers);
+    EXPECT_TRUE(main.Play.running());
+    const auto logged = fixture.sound.log.size();
+    QTest::keyClick(&main, k.key, k.modifiers);  // hidden during the game: nothing happens
+    EXPECT_TRUE(main.Play.running());
+    EXPECT_EQ(fixture.sound.log.size(), logged);
+    EXPECT_FALSE(main.mnuGameStart->isEnabled());
+  }
+}
+
+// A date that is not shows every field of the locale's date form as dashes, a month's
+// name too, and keeps what the form writes between fields.
+TEST(GameWindow, NoDateKeepsTheShapeOfEveryDateForm) {
+  const struct {
+    const char* locale;
+    const char* format;
+    const char* dashes;
+  } cases[] = {
+      {"ja_JP", "yyyy/MM/dd", "----/--/--"},
+      {"en_US", "M/d/yyyy", "--/--/----"},
+      // English texts with the C locale's forms (LANGUAGE=en, LANG=C.UTF-8).
+      {"en_US", "d MMM yyyy", "-- --- ----"},
+      {"de_DE", "dd.MM.yyyy", "--.--.----"},
+      {"bg_BG", "d.MM.yyyy 'г'.", "--.--.---- г."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NoDateText(QLocale(QString::fromLatin1(c.locale)), QString::fromUtf8(c.format)),
+              QString::fromUtf8(c.dashes))
+        << c.locale << " " << c.format;
 }
 
 TEST(GameWindow, MenuStatesIdleAndDuringAGame) {

@@ -26,13 +26,14 @@ using testing::RecordingSound;
 using testing::WindowFixture;
 
 
-// Runs the event loop for a good many rounds. A Done that set off another Done, and that
-// one another, shows up as more Dones than the test expects.
-void Pump() {
-  for (int round = 0; round < 50; ++round) {
+// Runs the event loop until every Done raised has reached its handler, those that a
+// handler raised in turn included: a Done that set off another Done, and that one another,
+// shows up as more Dones than the test expects.
+void Pump(const RecordingSound& sound) {
+  do {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-  }
+  } while (*sound.donesInFlight > 0);
 }
 
 class Session {
@@ -47,22 +48,22 @@ class Session {
     Form2* settings = fixture.program().SettingsWindow();
     settings->ba->setValue(seconds);
     settings->OKbt_Click();
-    Pump();
+    Pump(fixture.sound);
   }
 
   void Start() {
     ASSERT_TRUE(main.Command1->isEnabled());
     main.Command1_Click();
-    Pump();
+    Pump(fixture.sound);
   }
 
   void TickToTheEnd() {
-    while (main.Play.running() && fixture.timer().Fire()) Pump();
+    while (main.Play.running() && fixture.timer().Fire()) Pump(fixture.sound);
   }
 
   void CloseHighScores() {
     if (Form3* table = fixture.program().HighScoreWindow()) table->close();
-    Pump();
+    Pump(fixture.sound);
   }
 
   WindowFixture fixture;
@@ -108,7 +109,7 @@ TEST(MusicSession, ThreeGamesInARowLeaveTheTitleTunePlayingAndNothingPending) {
   session.main.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&session.main));
   QTest::keyClick(&session.main, Qt::Key_S, Qt::ControlModifier);
-  Pump();
+  Pump(session.fixture.sound);
   EXPECT_FALSE(session.main.Play.running());
   EXPECT_EQ(StateOf(tune), (TuneState{kTitleTune, true, 2}));
   session.CloseHighScores();
@@ -127,8 +128,7 @@ TEST(MusicSession, ThreeGamesInARowLeaveTheTitleTunePlayingAndNothingPending) {
   EXPECT_EQ(session.fixture.program().Roster().Player.Games, 3);
   const auto log = session.fixture.sound.log;
   EXPECT_EQ(std::count(log.begin(), log.end(), "main stop"), 3);
-  QTest::qWait(50);
-  Pump();
+  Pump(session.fixture.sound);
   EXPECT_EQ(tune.doneRaised, 3);
 }
 
@@ -157,7 +157,7 @@ TEST(MusicSession, TheTuneRulesHoldOverASession) {
        [&](Session& s) {
          game(90)(s);
          s.MainTune().ReachEnd();
-         Pump();
+         Pump(s.fixture.sound);
          EXPECT_TRUE(s.main.Play.running());
        },
        {kTitleTune, true, 1}},
@@ -166,7 +166,7 @@ TEST(MusicSession, TheTuneRulesHoldOverASession) {
          for (int seconds : {90, 30, 90}) {
            game(seconds)(s);
            s.main.mnuGameStop_Click();
-           Pump();
+           Pump(s.fixture.sound);
            s.CloseHighScores();
          }
        },
@@ -176,7 +176,7 @@ TEST(MusicSession, TheTuneRulesHoldOverASession) {
          s.Start();
          for (int i = 0; i < 3; ++i) {
            s.MainTune().ReachEnd();
-           Pump();
+           Pump(s.fixture.sound);
          }
        },
        {kTitleTune, true, 3}},
@@ -184,13 +184,13 @@ TEST(MusicSession, TheTuneRulesHoldOverASession) {
        [](Session& s) {
          s.Start();
          s.main.mnuGameStop_Click();  // a fresh table: every game enters it
-         Pump();
+         Pump(s.fixture.sound);
          RecordingSound::Player* score = s.ScoreTune();
          ASSERT_NE(score, nullptr);
          EXPECT_EQ(StateOf(*score), (TuneState{kScoreTune, true, 0}));
          const auto commanded = s.fixture.sound.log.size();
          score->ReachEnd();
-         Pump();
+         Pump(s.fixture.sound);
          EXPECT_EQ(StateOf(*score), (TuneState{kScoreTune, false, 1}));
          EXPECT_EQ(s.fixture.sound.log.size(), commanded) << "nothing more was commanded";
        },
@@ -201,7 +201,7 @@ TEST(MusicSession, TheTuneRulesHoldOverASession) {
          const auto& log = s.fixture.sound.log;
          const auto before = log.size();
          s.main.close();
-         Pump();
+         Pump(s.fixture.sound);
          EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(before), log.end()),
                    std::vector<std::string>{"main close"});
        },

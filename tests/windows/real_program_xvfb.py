@@ -10,26 +10,31 @@ that both data files hold what the games leave, and that the program ends when i
 window is closed.
 
 The sound goes to SDL's dummy driver, asked for by name, and during each game the program
-must be mixing on SDL's audio thread (not on its silent clock, which takes over when no
-device opens). With --driver none no driver is named, as on a machine without a sound card
-or a desktop session: the game must be silent, on its clock or whatever device the machine
-has, and say nothing.
+must be mixing on SDL's audio thread. With --driver none no driver is named, as on a machine
+without a sound card or a desktop session: the game must be silent, or on whatever device the
+machine has, and say nothing.
 
-With --sound, the game plays sounds of the test's own (sound_scene.py) through SDL's disk
-driver, each high-score window is left open until its fanfare has played out, and the
+With --sound, the game plays sounds of the test's own (sound_scene.py) to a real sound
+server of the test's own (sound_server.py: PulseAudio with a null sink, recorded from its
+monitor), each high-score window is left open until its fanfare has played out, and the
 recording must hold every effect and tune at its moment: the title tune from the start of
 each game, the time-up effect when it ends, the end-of-game effect and the fanfare when
 its result box is closed, the fanfare alone while it plays and the title tune after it;
 never a clipped sample, never a cut that jumps to silence. And the program must end at
 once when its main window is closed.
 
+With --sound --server-goes, the sound server goes away in the middle of the second game:
+the games play on, silent, save right, and the program still ends at once.
+
 Usage: real_program_xvfb.py PROGRAM [--games N] [--language en] [--driver NAME|none] [--sound]
+                            [--server-goes]
   --games N       games to play (2 unless given)
   --language en   the desktop's language English (LANGUAGE=en), not only the C locale
   --driver NAME   SDL's audio driver to ask for (dummy unless given; none: name none)
-  --sound         record the sound through SDL's disk driver and check it
+  --sound         record the sound through a real sound server and check it
 """
 import argparse
+import contextlib
 import math
 import os
 import signal
@@ -43,6 +48,7 @@ from program_driver import (TestFailure, WindowManager, XServer, access_key, cli
                             wait_gone, xdotool)
 import program_driver  # noqa: E402
 import sound_scene  # noqa: E402
+import sound_server  # noqa: E402
 
 # The desktop's language settings for each language the test speaks: the language list
 # (LANGUAGE) in the C locale's UTF-8 form, which every machine has (LANG=en_US.UTF-8 would
@@ -101,28 +107,26 @@ def thread_names(pid):
 
 
 def check_game_threads(pid, number, device_named):
-    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened),
-    else on that or on the silent clock."""
+    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened)."""
     names = thread_names(pid)
     on_device = any(name.startswith("SDLAudio") for name in names)
-    on_clock = "sound clock" in names
     print(f"game {number}: {len(names)} threads ({', '.join(sorted(names))})")
-    if device_named and (not on_device or on_clock):
-        raise TestFailure(f"game {number}: the driver asked for did not open; the sound is on its clock")
-    if not on_device and not on_clock:
-        raise TestFailure(f"game {number}: nothing mixes the sound")
+    if device_named and not on_device:
+        raise TestFailure(f"game {number}: the driver asked for did not open")
 
 
 FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfare and its ring
 GAME_SECONDS = 14 * 0.76  # 10 s at the level the settings dialog shows: 14 ticks of 760 ms
 
 
-def play_one_game(main, pid, number, titles, moments, sound, device_named):
+def play_one_game(main, pid, number, titles, moments, sound, device_named, midgame=None):
     moment = {"start": time.monotonic()}
     key(main, "Escape")  # the start button is the window's cancel button
     time.sleep(1.0)
     click(main, 40, 330)  # a miss on the bare field
     check_game_threads(pid, number, device_named)
+    if midgame:
+        midgame()
     result = wait_window(titles.main, 20.0, besides=(main,))
     moment["result box"] = time.monotonic()
     print(f"game {number} ended by time-up after {moment['result box'] - moment['start']:.1f} s")
@@ -139,10 +143,9 @@ def play_one_game(main, pid, number, titles, moments, sound, device_named):
 
 
 def check_sound(recording_file, moments):
-    """Every effect and tune at its moment. The recording keeps the sound's own clock, which
-    SDL's disk driver runs at its own pace (some 15 % slower than the real one here): spans
-    of the recording are compared with the real world's spans scaled by the pace of the
-    whole session, from the first game's start to the last game's end."""
+    """Every effect and tune at its moment. Spans of the recording are compared with the
+    real world's spans scaled by the pace of the whole session, from the first game's start
+    to the last game's end (a server's monitor keeps the real pace, near enough)."""
     recording = sound_scene.Recording(recording_file)
     tones = {name: hz for name, hz in sound_scene.EFFECTS.items() if name in ("decopopora.wav", "zunbara.wav")}
     tones["title"] = sound_scene.key_hertz(sound_scene.TITLE_KEY)
@@ -151,12 +154,16 @@ def check_sound(recording_file, moments):
     seconds = sound_scene.WINDOW
     welcome, time_up, title, fanfare = (sound_scene.runs(windows, name)
                                         for name in ("decopopora.wav", "zunbara.wav", "title", "fanfare"))
+    # A server that takes a new stream in mid-block rewinds, and its monitor misses the first
+    # milliseconds: the effect then starts with a step whose splash can pass for a note in
+    # one window. A note lasts longer.
+    title = [run for run in title if run[1] > run[0]]
     games = len(moments)
     print(f"heard: {len(welcome)} x decopopora, {len(time_up)} x zunbara, {len(title)} title runs, "
           f"{len(fanfare)} fanfares in {recording.frames / sound_scene.RATE:.1f} s")
     if (len(welcome), len(time_up), len(fanfare)) != (games + 1, games, games):
         raise TestFailure(f"expected {games + 1} decopopora, {games} zunbara and {games} fanfares")
-    if not title or title[0][0] > time_up[0][0] or any("title" in w for w in windows[:welcome[0][1]]):
+    if not title or title[0][0] > time_up[0][0] or title[0][0] < welcome[0][1]:
         raise TestFailure("the title tune did not wait for the first game")
     pace = (welcome[games][0] - title[0][0]) * seconds / (moments[-1]["result closed"] - moments[0]["start"])
     print(f"the recording's clock ran at {pace:.2f} of the real one")
@@ -206,13 +213,15 @@ def main():
     arguments.add_argument("--language", choices=sorted(DESKTOP_LANGUAGES), default="ja")
     arguments.add_argument("--driver", default="dummy")
     arguments.add_argument("--sound", action="store_true")
+    arguments.add_argument("--server-goes", action="store_true")
     options = arguments.parse_args()
-    driver = "disk" if options.sound else None if options.driver == "none" else options.driver
+    driver = "pulseaudio" if options.sound else None if options.driver == "none" else options.driver
     with XServer(), WindowManager():
-        return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound)
+        return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound,
+                    options.server_goes)
 
 
-def play(program, games, language, driver, sound):
+def play(program, games, language, driver, sound, server_goes=False):
     titles = Titles(language)
     folder = tempfile.mkdtemp(prefix="mogpon-real-")
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
@@ -227,9 +236,16 @@ def play(program, games, language, driver, sound):
     if driver:
         env["SDL_AUDIODRIVER"] = driver
     recording = os.path.join(folder, "mix.raw")
-    if sound:
-        sound_scene.write(folder)
-        env["SDL_DISKAUDIOFILE"] = recording
+    server = sound_server.NullSinkServer(recording) if sound else contextlib.nullcontext()
+    with server:
+        if sound:
+            sound_scene.write(folder)
+            env.update(server.client_env())
+        return play_in(program, games, language, driver, server, titles, folder, env, recording, server_goes)
+
+
+def play_in(program, games, language, driver, server, titles, folder, env, recording, server_goes):
+    sound = isinstance(server, sound_server.NullSinkServer)
     output = tempfile.TemporaryFile()
     game = subprocess.Popen([program], cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT)
     try:
@@ -252,7 +268,12 @@ def play(program, games, language, driver, sound):
 
         moments = []
         for number in range(1, games + 1):
-            play_one_game(main_window, game.pid, number, titles, moments, sound, driver is not None)
+            # With --server-goes the server goes in the middle of the second game: from then
+            # on the game plays silent, on no device.
+            goes = server_goes and number == 2
+            named = driver is not None and not (server_goes and number > 2)
+            play_one_game(main_window, game.pid, number, titles, moments, sound, named,
+                          midgame=server.stop_server if goes else None)
 
         with open(os.path.join(folder, "User.Dat"), "rb") as users:
             slot = users.read()[:128]
@@ -271,11 +292,11 @@ def play(program, games, language, driver, sound):
         if sound:
             if ending > 1.0 * program_driver.TIME_SCALE:
                 raise TestFailure("the program took more than a second to end")
-            check_sound(recording, moments)
+            server.stop_server()  # the recording complete
+            if not server_goes:
+                check_sound(recording, moments)
         output.seek(0)
         said = output.read().decode(errors="replace")
-        if sound:  # SDL's disk driver says where it writes
-            said = "\n".join(line for line in said.splitlines() if line and not line.startswith("CRITICAL: "))
         if said:
             raise TestFailure(f"the program wrote to the terminal:\n{said}")
         print(f"{games} games played; titles exact in {language}; idle between games")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's start: listing, naming and choosing a player, and the errors that end the
 // program before anything is harmed.
 #include <QListWidget>
@@ -14,11 +15,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "windows/controls.h"
 #include "windows/data_folder.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form4.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -56,6 +57,8 @@ TEST(SelectionWindow, NamingSlotsAndChoosingAPlayerSavesThemAll) {
   EXPECT_EQ(fixture.program().LoadedMainWindow(), nullptr);
   EXPECT_TRUE(fixture.Bytes("User.Dat").empty());
 
+  // A slot without a name is named first, in the name box.
+  fixture.dialogs.inputs = {"Carol"};
   selection.List1->setCurrentRow(6);
   selection.List1_DblClick();
   ASSERT_NE(fixture.program().LoadedMainWindow(), nullptr);
@@ -63,6 +66,7 @@ TEST(SelectionWindow, NamingSlotsAndChoosingAPlayerSavesThemAll) {
   ASSERT_EQ(users.size(), 1024u);
   EXPECT_EQ(std::string(users.begin(), users.begin() + 20), "Alice" + std::string(15, ' '));
   EXPECT_EQ(std::string(users.begin() + 512, users.begin() + 532), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(std::string(users.begin() + 768, users.begin() + 788), "Carol" + std::string(15, ' '));
   EXPECT_EQ(fixture.program().Roster().usernum, 6);
 }
 
@@ -103,6 +107,7 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
     GameProgram program(Services{sound, dialogs, random, clock, end,
                                  [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
     ASSERT_TRUE(program.Start());
+    dialogs.inputs = {"XYZ"};
     program.SelectionWindow()->List1->setCurrentRow(0);
     program.SelectionWindow()->List1_DblClick();
     EXPECT_TRUE(program.failed());

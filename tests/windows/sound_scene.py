@@ -2,7 +2,7 @@
 (the game looks there first), and what a recording of the mix says about them.
 
 Every effect is a plain tone of its own pitch, and the tunes are flute notes of their own
-pitch, none of them a harmonic of another: a recording made through SDL's disk driver then
+pitch, none of them a harmonic of another: a recording of the mix then
 shows which sound was heard when, window by window.
 """
 import array

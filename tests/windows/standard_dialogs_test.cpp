@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Qt's own dialogs as the program shows them speak Japanese as the program does (under the
 // C locale the suite runs in, and any language the program has no texts for); an
 // exception escaping a handler ends the program with the error box, not an abort; and the
@@ -71,6 +72,7 @@ TEST(EscapedError, AnExceptionFromAHandlerEndsTheProgramWithTheErrorBox) {
 TEST(ProgramEnd, AFailureEndsThroughTheProgramsEndAndTheNextBoxStillWaits) {
   testing::WindowFixture fixture(false);
   ASSERT_TRUE(fixture.program().Start());
+  fixture.dialogs.inputs.push_back("XYZ");  // a slot without a name is named first
   fixture.program().SelectionWindow()->List1->setCurrentRow(0);
   fixture.program().SelectionWindow()->List1_DblClick();
   ASSERT_TRUE(fixture.program().failed());

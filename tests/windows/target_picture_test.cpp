@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The target's picture during a game: taken from its file at every jump, so a picture
 // replaced while the game runs shows at the next jump, yet the folders are searched only
 // when a picture is first asked for or its file went away.
@@ -9,8 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "windows/colours.h"
+#include "windows/controls.h"
 #include "windows/form1.h"
-#include "windows/toolkit.h"
 #include "window_test_support.h"
 
 namespace mogpon {

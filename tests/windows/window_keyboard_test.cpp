@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing by keyboard and mouse as on any desktop: the settings dialog by Tab, arrows and
 // Esc; choosing a player only by double-click or Enter; the user menu of a never-named slot.
 #include <QListWidget>
@@ -8,16 +9,21 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
+#include "windows/form3.h"
 #include "windows/form4.h"
-#include "windows/toolkit.h"
+#include "windows/help_window.h"
+#include "windows/keys.h"
+#include "windows/texts.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -128,6 +134,7 @@ TEST(Keyboard, EnterChoosesTheSlotThatCarriesTheFocusBand) {
     selection.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
     if (c.before) c.before(fixture, selection);
+    fixture.dialogs.inputs.push_back("XYZ");  // a slot without a name is named first
     ASSERT_EQ(QApplication::focusWidget(), selection.List1) << c.keys;
     for (const int key : c.moves) QTest::keyClick(selection.List1, static_cast<Qt::Key>(key));
     EXPECT_EQ(selection.List1->currentRow(), c.chosen) << c.keys << ": the band is elsewhere";
@@ -203,6 +210,7 @@ TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
     selection.List1->setStyle(desktop);
     selection.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    fixture.dialogs.inputs.push_back("XYZ");  // a slot without a name is named first
 
     c.act(*selection.List1, selection.List1->visualItemRect(selection.List1->item(2)).center());
     EXPECT_EQ(fixture.program().Roster().usernum, 2) << c.gesture;
@@ -211,24 +219,146 @@ TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
   }
 }
 
-TEST(Mouse, UserMenuOfANeverNamedSlotStaysVisibleAndWorks) {
-  WindowFixture fixture;
-  Form1& main = fixture.ChoosePlayer(3, QString());  // slot 4 was never named
-  EXPECT_EQ(main.mnuUser->title(), QString(20, QLatin1Char(' ')));
-  main.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+// A game is never played without a name: a slot without one is named in the name box
+// first, and a box cancelled or left blank chooses nobody.
+TEST(Keyboard, ASlotWithoutANameAsksForOneFirst) {
+  const struct {
+    const char* answer;
+    bool chooses;
+  } cases[] = {{"", false}, {"   ", false}, {"\u3000\u3000", false}, {"Zoe", true}};
+  for (const auto& c : cases) {
+    WindowFixture fixture;
+    ASSERT_TRUE(fixture.program().Start());
+    Form4& selection = *fixture.program().SelectionWindow();
+    selection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    fixture.dialogs.inputs.push_back(QString::fromUtf8(c.answer));
+    QTest::keyClick(selection.List1, Qt::Key_Down);
+    QTest::keyClick(selection.List1, Qt::Key_Return);
+    EXPECT_EQ(fixture.dialogs.lastTitle, "ユーザー名入力") << c.answer;
+    Form1* main = fixture.program().LoadedMainWindow();
+    EXPECT_EQ(main != nullptr, c.chooses) << c.answer;
+    EXPECT_EQ(fixture.Bytes("User.Dat").empty(), !c.chooses) << c.answer;
+    if (main) {
+      EXPECT_EQ(main->mnuUser->title(), "Zoe" + QString(17, QLatin1Char(' ')));
+    }
+  }
+}
 
-  const QRect caption = main.menuBar()->actionGeometry(main.mnuUser->menuAction());
-  ASSERT_GT(caption.width(), 0);
-  QTest::mouseClick(main.menuBar(), Qt::LeftButton, {}, caption.center());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.mnuUser));
-  // The pointer glides onto the item as a hand moves it: Qt 6.8's menus take a release where
-  // the menu opened, with no move since, as the end of the opening click, not as a choice.
-  const QPoint item = main.mnuUser->actionGeometry(main.mnuUAvScore).center();
-  for (int step = 8; step >= 0; --step) QTest::mouseMove(main.mnuUser, item + QPoint(0, step));
-  QTest::mouseClick(main.mnuUser, Qt::LeftButton, {}, item);
+// Enter presses the button that has the keyboard: OK in the settings dialog (which then
+// applies the bars), 作成 in the player list (which then asks for a name).
+TEST(Keyboard, EnterPressesTheFocusedButton) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.program().Start());
+  Form4& selection = *fixture.program().SelectionWindow();
+  selection.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), selection.Command1);
+  fixture.dialogs.inputs.push_back("Bob");
+  QTest::keyClick(selection.Command1, Qt::Key_Return);
+  EXPECT_EQ(fixture.dialogs.lastTitle, "ユーザー名入力");
+  EXPECT_TRUE(selection.List1->item(0)->text().startsWith("Bob"));
+
+  Form1& main = fixture.ChoosePlayer(0, QString());
+  main.mnuOptionEnabled_Click();
+  Form2* dialog = fixture.program().SettingsWindow();
+  ASSERT_NE(dialog, nullptr);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  QTest::keyClick(dialog->ba, Qt::Key_Right);
+  for (int i = 0; i < 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), dialog->OKbt);
+  QTest::keyClick(dialog->OKbt, Qt::Key_Return);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fixture.program().SettingsWindow(), nullptr);
+  EXPECT_EQ(main.Settings.Jikan, 31);
+  EXPECT_TRUE(main.Command1->isEnabled());
+}
+
+// The high-score window, opened by a game that entered the table, closes with Esc, Enter
+// or its own button, and gives the start button back.
+TEST(Keyboard, TheHighScoreWindowClosesWithEscEnterOrItsButton) {
+  const struct {
+    const char* way;
+    std::function<void(Form3&)> close;
+  } ways[] = {
+      {"Esc", [](Form3& table) { QTest::keyClick(&table, Qt::Key_Escape); }},
+      {"Enter", [](Form3& table) { QTest::keyClick(&table, Qt::Key_Return); }},
+      {"keypad Enter", [](Form3& table) { QTest::keyClick(&table, Qt::Key_Enter, Qt::KeypadModifier); }},
+      {"its button", [](Form3& table) { table.CloseButton->click(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    WindowFixture fixture;
+    Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+    main.Command1_Click();
+    main.mnuGameStop_Click();  // a fresh table: every game enters it
+    QPointer<Form3> table = fixture.program().HighScoreWindow();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Places->Lines().front(), PlaceText(1, true));
+    EXPECT_EQ(table->Places->Lines().back(), "10");
+    EXPECT_FALSE(main.Command1->isEnabled());
+    table->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table));
+    w.close(*table);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(table);
+    EXPECT_TRUE(main.Command1->isEnabled());
+  }
+}
+
+// Every command with keys of its own shows its first key in its menu item.
+TEST(Keyboard, EveryMenuItemShowsItsKey) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  const std::pair<QAction*, KeyCommand> items[] = {
+      {main.mnuGameStart, KeyCommand::Start}, {main.mnuGamePause, KeyCommand::Pause},
+      {main.mnuGameStop, KeyCommand::Stop},   {main.mnuGameHiscore, KeyCommand::HighScores},
+      {main.mnuGameExit, KeyCommand::Quit},   {main.mnuOptionSound, KeyCommand::Sound},
+      {main.mnuHelpHowTo, KeyCommand::Help},
+  };
+  for (const auto& [action, command] : items) {
+    EXPECT_EQ(action->shortcuts(), ShortcutsOf(command)) << action->text().toStdString();
+    EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+  }
+  EXPECT_EQ(main.mnuGameStart->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+// F1 opens the help window, with every key of the table; Esc or Enter close it. A game
+// waits while the player reads.
+TEST(Keyboard, F1OpensTheHelpWhichEscOrEnterCloses) {
+  for (const Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
+    WindowFixture fixture;
+    Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.Command1_Click();
+    QTest::keyClick(&main, Qt::Key_F1);
+    QPointer<HelpWindow> help = main.Help();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(main.Paused());
+    const QString text = help->Text->toPlainText();
+    for (const KeyUse& use : KeyTable()) EXPECT_TRUE(text.contains(use.keys)) << use.keys.toStdString();
+    const auto folder = std::filesystem::absolute(fixture.DataFile("")).lexically_normal();
+    EXPECT_TRUE(text.contains(QString::fromStdString(folder.string()))) << "where the files live";
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, closing);
+    EXPECT_FALSE(help && help->isVisible()) << "focus on " << QApplication::focusWidget()->metaObject()->className();
+  }
+}
+
+TEST(Keyboard, TheAboutBoxGivesNameVersionLicenceAndCredits) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.mnuHelpAbout->trigger();
   ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fixture.dialogs.messages.back(), "0");
+  EXPECT_EQ(fixture.dialogs.lastTitle, "モグポン２について");
+  const QString about = fixture.dialogs.messages[0];
+  for (const char* credit : {"モグポン２", "GPL-2.0-or-later", "Monapo", "IPA", "TimGM6mb", "Qt", "SDL", "FluidSynth"})
+    EXPECT_TRUE(about.contains(QString::fromUtf8(credit))) << credit;
 }
 
 }  // namespace

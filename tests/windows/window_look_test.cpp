@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the windows look like at the scale and in the language this run was started with
 // (QT_SCALE_FACTOR, LANGUAGE: the suite runs in Japanese at 1, 1.5 and 2, and in English at
 // 1 and 2): no caption or title cut off, high-score columns whose texts keep apart inside
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,12 +29,16 @@
 
 #include "game/calendar.h"
 #include "game/game_result.h"
+#include "windows/controls.h"
+#include "windows/fonts.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
+#include "windows/geometry.h"
 #include "windows/name_box.h"
 #include "windows/services.h"
+#include "windows/text_fit.h"
 #include "windows/texts.h"
 #include "windows/toolkit.h"
 #include "window_test_support.h"
@@ -106,7 +112,9 @@ std::vector<std::string> CutCaptions(const QWidget* window) {
     // The room the control leaves, less what the window's edges hide of the control.
     const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
     const int hidden = inWindow.width() - inWindow.intersected(window->rect()).width();
-    const double width = TextWidth(control, caption);
+    // A label given a room draws a caption too wide for it narrower.
+    const auto* label = qobject_cast<const AutoLabel*>(control);
+    const double width = TextWidth(control, caption) * (label ? label->Narrowing() : 1.0);
     const double room = CaptionRoom(control) - hidden;
     if (width > room)
       cut.push_back(caption.toStdString() + where + " (" + std::to_string(width) + " in " + std::to_string(room) + ")");
@@ -128,6 +136,42 @@ TEST(WindowLook, NoCaptionIsCutOff) {
   for (const QWidget* window : {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings),
                                 static_cast<QWidget*>(all.scores)})
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
+}
+
+// The countdown of the longest game at its first tick, and the paused game's notice, stay
+// whole at every text size; the window keeps its designed size.
+TEST(WindowLook, TheCountdownIsWholeAtEveryTextSize) {
+  WindowFixture fixture;
+  AllWindows all(fixture);
+  all.ChooseAndOpenTheOthers(fixture);
+  Form1& main = *all.main;
+  const QSize designed = main.size();
+  for (auto size : {&Form1::mnuFontSmall_Click, &Form1::mnuFontMid_Click, &Form1::mnuFontBig_Click}) {
+    (main.*size)();
+    for (bool paused : {false, true}) {
+      if (paused != main.Paused()) main.mnuGamePause_Click();
+      SCOPED_TRACE(main.Label3->text().toStdString() + " at " + std::to_string(main.Label3->font().pointSizeF()));
+      EXPECT_EQ(CutCaptions(&main), std::vector<std::string>{});
+      EXPECT_LE(main.Label3->geometry().right(), main.Client->width() - 1);
+      // Narrowed, never squeezed out of reading.
+      EXPECT_GT(main.Label3->Narrowing(), 0.6);
+      EXPECT_EQ(main.size(), designed);
+    }
+  }
+}
+
+// The menu bar and its menus draw from unhinted outlines, as Qt draws at scale 2: hinted at
+// scale 1, the Japanese faces' small glyphs looked like a jagged bitmap face.
+TEST(WindowLook, TheMenusAreDrawnFromUnhintedOutlines) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  std::vector<const QWidget*> menus{main.menuBar()};
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    EXPECT_EQ(menus[i]->font().hintingPreference(), QFont::PreferNoHinting) << menus[i]->objectName().toStdString();
+    for (const QAction* item : menus[i]->actions())
+      if (item->menu()) menus.push_back(item->menu());
+  }
+  EXPECT_EQ(menus.size(), 6u);  // the bar, three menus and two submenus
 }
 
 // Every message box the player meets, the user menu's bare numbers too, is wide enough for
@@ -220,8 +264,9 @@ void ExpectEveryValueWhole(Form3& table) {
     TextColumn* column;
     int left, width;
   } columns[] = {
-      {table.Picture2, 0, 2655},   {table.Picture1, 2640, 855}, {table.Picture5, 3480, 975},
-      {table.Picture6, 4440, 975}, {table.Picture3, 5400, 1455}, {table.Picture4, 6840, 1335},
+      {table.Places, 0, 600},       {table.Picture2, 600, 2655},  {table.Picture1, 3240, 855},
+      {table.Picture5, 4080, 975},  {table.Picture6, 5040, 975},  {table.Picture3, 6000, 1455},
+      {table.Picture4, 7440, 1335},
   };
   const QImage shot = table.grab().toImage();
   const double ratio = shot.devicePixelRatio();

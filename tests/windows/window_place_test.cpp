@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every window opens at its designed place when that lies on the screen, and is moved just
 // enough to lie inside the screen's available area when it does not. The suite runs this
 // on a 1280 x 1024 and a 1024 x 768 screen, each at scale 1, 1.5 and 2.
@@ -6,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/controls.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
-#include "windows/toolkit.h"
+#include "windows/geometry.h"
 #include "windows/window_place.h"
 #include "window_test_support.h"
 
@@ -94,7 +96,7 @@ TEST(WindowPlace, EveryWindowOpensOnTheScreen) {
   program.OpenSettings();
   ExpectOnTheScreen({"settings", program.SettingsWindow(), Twips(852, 2988, 6780, 2136), false});
   program.OpenHighScores();
-  ExpectOnTheScreen({"high scores", program.HighScoreWindow(), Twips(1656, 3036, 8208, 3852), false});
+  ExpectOnTheScreen({"high scores", program.HighScoreWindow(), Twips(1656, 3036, 8808, 4368), false});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Under Xvfb with a real window manager (openbox), every window opens at its designed outer
 # size: client area plus the frame the window manager reports in _NET_FRAME_EXTENTS. The
 # selection window and the settings dialog are the exceptions: their client areas keep the
@@ -61,5 +62,5 @@ expect settings "$settings" "client 450x142 outer 452x*"
 xdotool key Escape; sleep 0.5
 xdotool windowfocus --sync "$main"; xdotool key alt+g; sleep 0.3; xdotool key h
 scores=$(window "優秀救出（叩き）者")
-expect scores "$scores" "*outer 547x257"
+expect scores "$scores" "client 585x291 outer 587x*"
 exit $failed

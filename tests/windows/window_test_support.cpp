@@ -33,38 +33,25 @@ void RecordingSound::Player::Command(std::string_view command) {
   owner_.log.push_back(entry);
 
   // What a real player does with each command, less the sound.
-  if (word == MusicCommand::Open && open_.empty() && !FileName.empty() && OpensTunes(DeviceType)) {
-    open_ = FileName;
-    completion_.Supersede();
-  } else if (word == MusicCommand::Close) {
-    open_.clear();
-    playing_ = false;
-    completion_.Supersede();
-  } else if (open_.empty()) {
-    return;
-  } else if (word == MusicCommand::Prev) {
-    playing_ = false;
-    completion_.Supersede();
-  } else if (word == MusicCommand::Play) {
-    playing_ = true;
-    completion_.Play(Notify);
-  } else if (word == MusicCommand::Stop) {
-    playing_ = false;
-    if (const auto code = completion_.Stopped()) Raise(*code);
-  }
+  const bool wasOpen = completion_.Open();
+  const bool opens = !FileName.empty() && OpensTunes(DeviceType);
+  const auto code = completion_.Apply(word, Notify, opens);
+  if (!completion_.Open()) open_.clear();
+  if (!wasOpen && completion_.Open()) open_ = FileName;
+  if (code) Raise(*code);
 }
 
 void RecordingSound::Player::ReachEnd() {
-  if (!playing_) return;
-  playing_ = false;
   if (const auto code = completion_.ReachedEnd()) Raise(*code);
 }
 
 void RecordingSound::Player::Raise(int code) {
   ++doneRaised;
+  ++*owner_.donesInFlight;
   QMetaObject::invokeMethod(
       qApp,
-      [self = self_, code] {
+      [self = self_, code, inFlight = owner_.donesInFlight] {
+        --*inFlight;
         Player* player = *self;
         if (!player) return;
         ++player->doneDelivered;

@@ -38,7 +38,8 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
 
     const std::string& name() const { return name_; }
     const std::string& openTune() const { return open_; }  // empty when closed
-    bool playing() const { return playing_; }
+    bool playing() const { return completion_.Playing(); }
+    bool paused() const { return completion_.Paused(); }
     int doneRaised = 0;     // Dones posted
     int doneDelivered = 0;  // Dones that reached the handler
 
@@ -48,13 +49,14 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     RecordingSound& owner_;
     std::string name_;
     std::string open_;
-    bool playing_ = false;
     CompletionRule completion_;
     std::shared_ptr<Player*> self_;  // cleared when the player goes, so a posted Done finds nobody
   };
 
   std::vector<std::string> log;
   std::vector<Player*> players;  // the live ones, oldest first
+  // Dones posted and not yet run (shared with them: one may run after the recorder is gone).
+  std::shared_ptr<int> donesInFlight = std::make_shared<int>(0);
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
@@ -63,6 +65,11 @@ class RecordingSound : public SoundSystem, public EffectPlayer {
     return player;
   }
   void PlayEffect(Effect effect) override { log.push_back("effect " + std::string(EffectFile(effect))); }
+  void SetSoundOn(bool on) override {
+    soundOn = on;
+    log.push_back(on ? "sound on" : "sound off");
+  }
+  bool soundOn = true;
 
   Player* Find(const std::string& name) const;
   void Clear() { log.clear(); }

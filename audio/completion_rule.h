@@ -43,9 +43,7 @@ class CompletionRule {
         paused_ = false;
         watched_ = notify;
         break;
-      case MusicCommand::Stop:
-        Halt();
-        return Take(MusicPlayer::kAborted);
+      case MusicCommand::Stop: Halt(); return Take(MusicPlayer::kAborted);
       case MusicCommand::Pause:
         paused_ = paused_ || playing_;
         playing_ = false;
@@ -54,8 +52,7 @@ class CompletionRule {
         playing_ = playing_ || paused_;
         paused_ = false;
         break;
-      default:
-        break;
+      default: break;
     }
     return std::nullopt;
   }

@@ -19,7 +19,8 @@ constexpr std::uint64_t kMostConvertedBytes = std::uint64_t{kLongestEffectSecond
 
 std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return value;
 }
 
@@ -61,7 +62,8 @@ bool ConversionFits(const SDL_AudioSpec& spec, std::uint32_t bytes, const SDL_Au
 std::shared_ptr<const EffectSound> Convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes) {
   SDL_AudioCVT cvt{};
   const Uint8 channels = spec.channels == 1 ? 1 : 2;
-  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, kSampleRate);
+  const int needed =
+      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, kSampleRate);
   if (needed < 0 || bytes == 0 || !ConversionFits(spec, bytes, cvt, channels)) return nullptr;
   std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
   std::copy_n(data, bytes, buffer.begin());

@@ -10,7 +10,7 @@ namespace mogpon {
 
 namespace {
 
-constexpr std::size_t kMostTunes = 8;                  // open at once; two windows open one each
+constexpr std::size_t kMostTunes = 8;  // open at once; two windows open one each
 constexpr float kFullScale = 32768.0f;
 // A release that has stayed this quiet (-50 dBFS) for this long is over: the reverb's long
 // tail below it goes unheard under the next tune, and fades out rather than stopping dead.

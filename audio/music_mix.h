@@ -75,9 +75,9 @@ class MusicMix {
 
   // The tune the synth's sound belongs to, if any.
   Player* sounding_ = nullptr;
-  bool running_ = false;  // it advances
-  bool ringing_ = false;  // its play reached the end; its last notes still sound
-  bool heard_ = false;    // the synth is mixed in
+  bool running_ = false;        // it advances
+  bool ringing_ = false;        // its play reached the end; its last notes still sound
+  bool heard_ = false;          // the synth is mixed in
   std::size_t fadeLength_ = 0;  // a fade-out is under way when not 0
   std::size_t faded_ = 0;       // frames of it mixed
   std::size_t quiet_ = 0;       // frames in a row the synth has been silent

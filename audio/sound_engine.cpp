@@ -76,8 +76,7 @@ class EngineState final : public DeviceHost {
       if (!soundOn_) return;
       // Before the engine is prepared only the newest effect is worth keeping: it would cut
       // the older one at once.
-      if (!prepared_)
-        std::erase_if(orders_, [](const SoundOrder& o) { return o.kind == SoundOrder::Kind::Effect; });
+      if (!prepared_) std::erase_if(orders_, [](const SoundOrder& o) { return o.kind == SoundOrder::Kind::Effect; });
     }
     orders_.push_back(std::move(order));
     changed_.notify_all();
@@ -256,7 +255,8 @@ class Engine final : public SoundEngine, private EffectPlayer {
       : pull_(options.output == SoundEngineOptions::Output::Pull),
         bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
         state_(std::make_shared<EngineState>(std::move(post), std::move(options))),
-        sink_(std::make_shared<const OrderSink>([state = state_](SoundOrder order) { state->Send(std::move(order)); })) {
+        sink_(
+            std::make_shared<const OrderSink>([state = state_](SoundOrder order) { state->Send(std::move(order)); })) {
     if (pull_) {
       state_->Prepare();
       return;

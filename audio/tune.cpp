@@ -17,8 +17,7 @@ std::unique_ptr<Tune> Tune::Open(TuneSynth& synth, std::string_view bytes) {
   if (CheckedMidiSeconds(midi) < 0) return nullptr;
   auto tune = std::unique_ptr<Tune>(new Tune(synth.synth()));
   tune->player_ = new_fluid_player(synth.synth());
-  if (!tune->player_ ||
-      fluid_player_set_playback_callback(tune->player_, &Tune::SendToSynth, tune.get()) != FLUID_OK ||
+  if (!tune->player_ || fluid_player_set_playback_callback(tune->player_, &Tune::SendToSynth, tune.get()) != FLUID_OK ||
       fluid_player_set_tick_callback(tune->player_, &Tune::SeeTick, tune.get()) != FLUID_OK ||
       fluid_player_add_mem(tune->player_, midi.data(), midi.size()) != FLUID_OK)
     return nullptr;

@@ -12,8 +12,8 @@ namespace mogpon {
 
 namespace {
 
-constexpr double kGain = 0.4;    // twice FluidSynth's: TimGM6mb is quiet, and a dense chord still fits
-constexpr int kPolyphony = 128;  // voices sounding at once; each costs memory whether it sounds or not
+constexpr double kGain = 0.4;             // twice FluidSynth's: TimGM6mb is quiet, and a dense chord still fits
+constexpr int kPolyphony = 128;           // voices sounding at once; each costs memory whether it sounds or not
 constexpr std::size_t kBlockFrames = 64;  // FluidSynth's own
 constexpr int kMostBlocksToSilence = 8;
 
@@ -80,7 +80,8 @@ std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundF
   }
   auto made = std::unique_ptr<TuneSynth>(new TuneSynth(settings, synth, maxFrames));
   KeepOpenMpRegionsOnThisThread();
-  if (fluid_synth_sfload(synth, reinterpret_cast<const char*>(soundFont.u8string().c_str()), 1) == FLUID_FAILED) return nullptr;
+  if (fluid_synth_sfload(synth, reinterpret_cast<const char*>(soundFont.u8string().c_str()), 1) == FLUID_FAILED)
+    return nullptr;
   return made;
 }
 
@@ -121,7 +122,8 @@ void TuneSynth::ReleaseNotes() {
 void TuneSynth::Save(Channels& into) const {
   for (int channel = 0; channel < kChannels; ++channel) {
     auto& saved = into.channels[static_cast<std::size_t>(channel)];
-    saved.hasProgram = fluid_synth_get_program(synth_, channel, &saved.soundFont, &saved.bank, &saved.program) == FLUID_OK;
+    saved.hasProgram =
+        fluid_synth_get_program(synth_, channel, &saved.soundFont, &saved.bank, &saved.program) == FLUID_OK;
     fluid_synth_get_pitch_bend(synth_, channel, &saved.pitchBend);
     fluid_synth_get_pitch_wheel_sens(synth_, channel, &saved.bendRange);
     for (int number = 0; number < 128; ++number) {
@@ -136,7 +138,8 @@ void TuneSynth::Restore(const Channels& saved) {
   for (int channel = 0; channel < kChannels; ++channel) {
     const auto& from = saved.channels[static_cast<std::size_t>(channel)];
     for (int number = 0; number < 128; ++number)
-      if (RestoredInOrder(number)) fluid_synth_cc(synth_, channel, number, from.controllers[static_cast<std::size_t>(number)]);
+      if (RestoredInOrder(number))
+        fluid_synth_cc(synth_, channel, number, from.controllers[static_cast<std::size_t>(number)]);
     fluid_synth_pitch_wheel_sens(synth_, channel, from.bendRange);
     fluid_synth_pitch_bend(synth_, channel, from.pitchBend);
     if (from.hasProgram) fluid_synth_program_select(synth_, channel, from.soundFont, from.bank, from.program);

@@ -150,7 +150,7 @@ void BM_EffectStartLatency(benchmark::State& state) {
   testkit::TempFolder folder;
   testkit::WriteConstantWav(folder / "ite.wav", 2000, 64);
   testkit::WriteConstantWav(folder / "mane.wav", 1000, Frames(5.0));  // long
-  FirstSoundWatch watch(1500);  // the hit, not what it cuts
+  FirstSoundWatch watch(1500);                                        // the hit, not what it cuts
   auto options = testkit::EngineOptions({folder.path()});
   options.observeMix = watch.Observer();
   auto system = FreshEngine(IgnorePosts, options);

@@ -14,8 +14,8 @@ std::optional<Cp932Bytes> EncodeCp932(char16_t c) {
   const wchar_t wide = static_cast<wchar_t>(c);
   char out[4];
   BOOL usedDefault = FALSE;
-  const int length = ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out, nullptr,
-                                           &usedDefault);
+  const int length =
+      ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out, nullptr, &usedDefault);
   if (usedDefault || length < 1 || length > 2) return std::nullopt;
   Cp932Bytes bytes;
   bytes.length = static_cast<std::size_t>(length);

@@ -105,7 +105,8 @@ std::unique_ptr<FileAccess> OpenLockedFile(const std::filesystem::path& path) {
 
   struct stat status {};
   if (::fstat(fd, &status) != 0) throw SystemError(path, Operation::Open, errno);
-  if (!S_ISREG(status.st_mode)) throw DataFileError(path, Operation::Open, std::string(DataFileError::kNotARegularFile));
+  if (!S_ISREG(status.st_mode))
+    throw DataFileError(path, Operation::Open, std::string(DataFileError::kNotARegularFile));
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) throw SystemError(path, Operation::Open, errno);
 

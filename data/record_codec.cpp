@@ -66,7 +66,8 @@ FixedText20 GetName(const RecordFile::Record& record) {
 // The character starting at chars[i] and how many UTF-16 units it takes.
 std::pair<char32_t, std::size_t> CharacterAt(std::u16string_view chars, std::size_t i) {
   if (IsHighSurrogate(chars[i]) && i + 1 < chars.size() && IsLowSurrogate(chars[i + 1]))
-    return {0x10000 + ((static_cast<char32_t>(chars[i]) - 0xD800) << 10) + (static_cast<char32_t>(chars[i + 1]) - 0xDC00),
+    return {0x10000 + ((static_cast<char32_t>(chars[i]) - 0xD800) << 10) +
+                (static_cast<char32_t>(chars[i + 1]) - 0xDC00),
             2};
   return {chars[i], 1};
 }

@@ -31,8 +31,7 @@ DataFileError SystemError(const std::filesystem::path& file, DataFileError::Oper
 }
 
 std::uint64_t OffsetOf(const std::filesystem::path& file, int n, DataFileError::Operation operation) {
-  if (n < 1)
-    throw DataFileError(file, operation, "no record " + std::to_string(n) + " (records are numbered from 1)");
+  if (n < 1) throw DataFileError(file, operation, "no record " + std::to_string(n) + " (records are numbered from 1)");
   return static_cast<std::uint64_t>(n - 1) * RecordFile::kRecordLength;
 }
 

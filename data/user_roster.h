@@ -23,7 +23,7 @@ class UserRoster {
   static constexpr int kSlots = 8;
 
   std::array<UserRecord, kSlots> Users{};
-  int usernum = 0;    // the slot last clicked; the chosen player's slot after ChoosePlayer
+  int usernum = 0;     // the slot last clicked; the chosen player's slot after ChoosePlayer
   PlayerStats Player;  // the chosen player's running statistics
 
   // Opens (and locks) User.Dat in folder and reads records 1..8 into the slots; usernum

@@ -23,8 +23,8 @@ GameResult ScoreGame(std::int16_t tensu, std::int32_t parsent, PlayerStats& stat
   stats.Games = SaturatingAdd(stats.Games, 1);
   stats.Hits = stats.Hits + hits;
 
-  result.message = IntegerText(tensu) + "点，シュート率" + (result.rate ? SingleText(*result.rate) : "") +
-                   "％，総合" + SingleText(result.overall);
+  result.message = IntegerText(tensu) + "点，シュート率" + (result.rate ? SingleText(*result.rate) : "") + "％，総合" +
+                   SingleText(result.overall);
   return result;
 }
 

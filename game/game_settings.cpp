@@ -10,9 +10,7 @@ float GameSettings::SpeedLevelOf(std::int16_t speedA) {
   return IntOf(quotient) + 1.0f;
 }
 
-std::int16_t GameSettings::IntervalOfLevel(std::int16_t level) {
-  return static_cast<std::int16_t>(1020 - level * 20);
-}
+std::int16_t GameSettings::IntervalOfLevel(std::int16_t level) { return static_cast<std::int16_t>(1020 - level * 20); }
 
 void GameSettings::ApplyDialog(std::int16_t timeLimit, std::int16_t level) {
   Jikan = timeLimit;

@@ -33,8 +33,7 @@ std::string SingleText(float value) {
   // Round to seven significant digits first, then write the rounded value in plain
   // decimal notation so that large and tiny magnitudes never take an exponent.
   std::array<char, 64> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                              std::chars_format::scientific, 6);
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 6);
   const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   const auto e = scientific.find('e');
   const int exponent = std::stoi(std::string(scientific.substr(e + 1)));

@@ -26,10 +26,8 @@ template <typename Integer>
 Integer RoundHalfEvenSaturated(double value) {
   if (std::isnan(value)) return 0;
   const double rounded = std::nearbyint(value);  // the default mode rounds halves to even
-  if (rounded <= static_cast<double>(std::numeric_limits<Integer>::min()))
-    return std::numeric_limits<Integer>::min();
-  if (rounded >= static_cast<double>(std::numeric_limits<Integer>::max()))
-    return std::numeric_limits<Integer>::max();
+  if (rounded <= static_cast<double>(std::numeric_limits<Integer>::min())) return std::numeric_limits<Integer>::min();
+  if (rounded >= static_cast<double>(std::numeric_limits<Integer>::max())) return std::numeric_limits<Integer>::max();
   return static_cast<Integer>(rounded);
 }
 

@@ -28,8 +28,7 @@ bool ClickTracker::eventFilter(QObject* watched, QEvent* event) {
         if (widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) emit clicked();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }
@@ -103,11 +102,8 @@ bool AutoLabel::event(QEvent* event) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::ScreenChangeInternal:
-    case QEvent::ContentsRectChange:
-      captionSizes_.clear();
-      break;
-    default:
-      break;
+    case QEvent::ContentsRectChange: captionSizes_.clear(); break;
+    default: break;
   }
   return QLabel::event(event);
 }

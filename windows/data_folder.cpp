@@ -19,7 +19,9 @@ class DataFolderCategory final : public std::error_category {
 
 // U+FFFD stands for bytes that were no text in what named the folder: the path made from it
 // would be another folder than the one named.
-bool IsNamedWhole(const std::filesystem::path& folder) { return Utf8Of(folder).find("\xEF\xBF\xBD") == std::string::npos; }
+bool IsNamedWhole(const std::filesystem::path& folder) {
+  return Utf8Of(folder).find("\xEF\xBF\xBD") == std::string::npos;
+}
 
 // Makes the missing folders of path, top down; the ones made, in order. From the root whole
 // ("C:/", not "C:", which Windows' C runtime cannot stat and means a folder of its own).

@@ -11,8 +11,7 @@ namespace mogpon::platform {
 std::error_code MakePrivateFolder(const std::filesystem::path& folder) {
   // The new folder inherits the access list of the one it is made in: in the player's own
   // application data, that is the player's.
-  if (!::CreateDirectoryW(folder.c_str(), nullptr))
-    return {static_cast<int>(::GetLastError()), std::system_category()};
+  if (!::CreateDirectoryW(folder.c_str(), nullptr)) return {static_cast<int>(::GetLastError()), std::system_category()};
   return {};
 }
 

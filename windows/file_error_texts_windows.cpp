@@ -20,8 +20,7 @@ QString SystemReasonText(int errorCode) {
       return QCoreApplication::translate("mogpon::GameProgram", "書き込みのできない場所にあります。");
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case kQuotaExceeded:
-      return QCoreApplication::translate("mogpon::GameProgram", "ディスクの空きが足りません。");
+    case kQuotaExceeded: return QCoreApplication::translate("mogpon::GameProgram", "ディスクの空きが足りません。");
     case ERROR_FILE_TOO_LARGE:
       return QCoreApplication::translate("mogpon::GameProgram", "ファイルの大きさが上限を超えます。");
     case ERROR_CRC:
@@ -32,8 +31,7 @@ QString SystemReasonText(int errorCode) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
       return QCoreApplication::translate("mogpon::GameProgram", "フォルダーが見つかりません。");
-    case ERROR_DIRECTORY:
-      return QCoreApplication::translate("mogpon::GameProgram", "その名前のフォルダーがあります。");
+    case ERROR_DIRECTORY: return QCoreApplication::translate("mogpon::GameProgram", "その名前のフォルダーがあります。");
     case ERROR_TOO_MANY_OPEN_FILES:
       return QCoreApplication::translate("mogpon::GameProgram", "開いているファイルが多すぎます。");
     case ERROR_FILENAME_EXCED_RANGE:
@@ -42,8 +40,7 @@ QString SystemReasonText(int errorCode) {
     case ERROR_CANT_RESOLVE_FILENAME:
       return QCoreApplication::translate("mogpon::GameProgram", "シンボリックリンクが循環しています。");
     case ERROR_LOCK_FAILED:
-    case ERROR_NOT_LOCKED:
-      return QCoreApplication::translate("mogpon::GameProgram", "ファイルをロックできません。");
+    case ERROR_NOT_LOCKED: return QCoreApplication::translate("mogpon::GameProgram", "ファイルをロックできません。");
     default:
       return QCoreApplication::translate("mogpon::GameProgram", "システムのエラーです（エラー番号 %1）。")
           .arg(errorCode);

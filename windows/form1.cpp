@@ -19,7 +19,7 @@
 #include "windows/keys.h"
 #include "windows/program.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "windows/window_place.h"
 
 namespace mogpon {
@@ -31,9 +31,12 @@ constexpr int kMinimumOuterTwips = 5000;
 }  // namespace
 
 Form1::Form1(GameProgram& program)
-    : program_(program), services_(program.services()), timer_(services_.timers()),
+    : program_(program),
+      services_(program.services()),
+      timer_(services_.timers()),
       music_(services_.sound.NewMusicPlayer(MusicRole::Background)),
-      targetPictures_(services_.assetFolders, services_.findPicture), preferences_(services_.preferencesFile) {
+      targetPictures_(services_.assetFolders, services_.findPicture),
+      preferences_(services_.preferencesFile) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(ProgramTitle());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -41,8 +44,8 @@ Form1::Form1(GameProgram& program)
   setWindowIcon(program_.WindowIcon("form1.png"));
   BuildControls();
   BuildMenus();
-  PlaceWindowTwips(this, {.left = 1176, .top = 2124, .width = 6744, .height = 5964,
-                          .smallestOuter = kMinimumOuterTwips});
+  PlaceWindowTwips(this,
+                   {.left = 1176, .top = 2124, .width = 6744, .height = 5964, .smallestOuter = kMinimumOuterTwips});
 
   timer_->SetEnabled(false);
   timer_->SetInterval(500);
@@ -116,8 +119,8 @@ void Form1::BuildMenus() {
   mnuGame = bar->addMenu(tr("ｹﾞｰﾑ(&G)"));
   // The start button's command, Esc being the game's own key for it.
   mnuGameStart = mnuGame->addAction(tr("開始(&N)", "starts a game"), this, &Form1::mnuGameStart_Click);
-  mnuGamePause = mnuGame->addAction(tr("一時停止(&P)", "pauses and resumes the game"), this,
-                                    &Form1::mnuGamePause_Click);
+  mnuGamePause =
+      mnuGame->addAction(tr("一時停止(&P)", "pauses and resumes the game"), this, &Form1::mnuGamePause_Click);
   mnuGamePause->setCheckable(true);
   mnuGamePause->setEnabled(false);
   mnuGameStop = mnuGame->addAction(tr("中止(&S)", "stops the game"), this, &Form1::mnuGameStop_Click);
@@ -146,8 +149,8 @@ void Form1::BuildMenus() {
   mnuOptionSound->setCheckable(true);
 
   const std::pair<QAction*, KeyCommand> keyed[] = {
-      {mnuGameStart, KeyCommand::Start}, {mnuGamePause, KeyCommand::Pause}, {mnuGameStop, KeyCommand::Stop},
-      {mnuGameHiscore, KeyCommand::HighScores}, {mnuHelpHowTo, KeyCommand::Help}, {mnuGameExit, KeyCommand::Quit},
+      {mnuGameStart, KeyCommand::Start},        {mnuGamePause, KeyCommand::Pause}, {mnuGameStop, KeyCommand::Stop},
+      {mnuGameHiscore, KeyCommand::HighScores}, {mnuHelpHowTo, KeyCommand::Help},  {mnuGameExit, KeyCommand::Quit},
       {mnuOptionSound, KeyCommand::Sound}};
   for (const auto& [action, command] : keyed) {
     action->setShortcuts(ShortcutsOf(command));
@@ -225,8 +228,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::HideToParent:
       if (watched == Command1) mnuGameStart->setEnabled(Command1->isEnabled() && !Command1->isHidden());
       break;
-    default:
-      break;
+    default: break;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -43,8 +43,8 @@ class Form1 : public QMainWindow {
   ~Form1() override;
 
   // Read and written by the other windows.
-  GameSettings Settings;           // SpeedA, Jikan
-  GamePlay Play{Settings};         // Tensu, Zikan, Parsent, DecoFlash
+  GameSettings Settings;    // SpeedA, Jikan
+  GamePlay Play{Settings};  // Tensu, Zikan, Parsent, DecoFlash
   int Ranks = 0;
   QPushButton* Command1 = nullptr;  // the start button; other windows enable and disable it
 

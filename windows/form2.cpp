@@ -79,7 +79,11 @@ Form2::Form2(GameProgram& program, Form1& main)
 
   // The buttons lie so near the bottom of the designed outer size that a window manager's
   // title bar would cover them: the client area keeps room for them whole.
-  PlaceWindowTwips(this, {.left = 852, .top = 2988, .width = 6780, .height = 2136, .fixed = true,
+  PlaceWindowTwips(this, {.left = 852,
+                          .top = 2988,
+                          .width = 6780,
+                          .height = 2136,
+                          .fixed = true,
                           .minimumClient = QSize(0, PixelsOf(kButtonTop + kButtonHeight + kMarginBelowButtons))});
 }
 

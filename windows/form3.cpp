@@ -44,7 +44,9 @@ constexpr int kMarginBelowButton = 84;
 Form3::Form3(GameProgram& program, Form1& main, int newPlace)
     : QWidget(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      program_(program), main_(main), music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)),
+      program_(program),
+      main_(main),
+      music_(program.services().sound.NewMusicPlayer(MusicRole::Fanfare)),
       newPlace_(newPlace) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("優秀救出（叩き）者", "the high-score table"));
@@ -60,8 +62,7 @@ Form3::Form3(GameProgram& program, Form1& main, int newPlace)
     bool white;
   };
   const Column columns[] = {
-      {&Places, &PlaceHeading, tr("順位", "column heading: the place in the table"), -kPlaceWidth, kPlaceWidth,
-       true},
+      {&Places, &PlaceHeading, tr("順位", "column heading: the place in the table"), -kPlaceWidth, kPlaceWidth, true},
       {&Picture2, &Command3, tr("氏名", "column heading: the player's name"), 0, 2655, false},
       {&Picture1, &Command2, tr("点数", "column heading: the final score"), 2640, 855, true},
       {&Picture5, &Command4, tr("制限時間", "column heading: the game's time limit in seconds"), 3480, 975, false},
@@ -96,7 +97,10 @@ Form3::Form3(GameProgram& program, Form1& main, int newPlace)
   CloseButton->setFocus();
 
   constexpr int addedHeight = kButtonGap + kButtonHeight + kMarginBelowButton;
-  PlaceWindowTwips(this, {.left = 1656, .top = 3036, .width = designedWidth, .height = 3852 + addedHeight,
+  PlaceWindowTwips(this, {.left = 1656,
+                          .top = 3036,
+                          .width = designedWidth,
+                          .height = 3852 + addedHeight,
                           .fixed = true,
                           .minimumClient = QSize(0, PixelsOf(buttonTop + kButtonHeight + kMarginBelowButton))});
 }

@@ -16,7 +16,7 @@
 #include "windows/program.h"
 #include "windows/text_fit.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "windows/window_place.h"
 
 namespace mogpon {
@@ -69,7 +69,11 @@ Form4::Form4(GameProgram& program) : program_(program) {
   // A window manager's title bar takes its height out of the designed outer size: the
   // client area keeps the list whole, with the margin it has on its left below it.
   // Its contents keep their places whatever its size: the player cannot resize it.
-  PlaceWindowTwips(this, {.left = 2820, .top = 3852, .width = 5784, .height = 3264, .fixed = true,
+  PlaceWindowTwips(this, {.left = 2820,
+                          .top = 3852,
+                          .width = 5784,
+                          .height = 3264,
+                          .fixed = true,
                           .minimumClient = QSize(0, List1->geometry().bottom() + 1 + PixelsOf(kListLeft))});
 }
 

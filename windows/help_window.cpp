@@ -33,8 +33,8 @@ QString HelpText(const std::filesystem::path& dataFolder, const std::filesystem:
   QString files = HelpWindow::tr("プレイヤーと優秀救出（叩き）者の表（User.Dat と Hscore.DAT）: %1")
                       .arg(AbsolutePathText(dataFolder).toHtmlEscaped());
   if (!preferencesFile.empty())
-    files += QStringLiteral("<br>") + HelpWindow::tr("音を鳴らすかどうか: %1")
-                                          .arg(AbsolutePathText(preferencesFile).toHtmlEscaped());
+    files += QStringLiteral("<br>") +
+             HelpWindow::tr("音を鳴らすかどうか: %1").arg(AbsolutePathText(preferencesFile).toHtmlEscaped());
   return QStringLiteral("<h3>%1</h3><p>%2</p><h3>%3</h3><table cellspacing=\"4\">%4</table><h3>%5</h3><p>%6</p>")
       .arg(HelpWindow::tr("遊び方"),
            HelpWindow::tr("核ボタンを押すとゲームが始まります。制限時間のうちに、跳び回る的をできるだけ"
@@ -65,11 +65,8 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      close();
-      break;
-    default:
-      QWidget::keyPressEvent(event);
+    case Qt::Key_Enter: close(); break;
+    default: QWidget::keyPressEvent(event);
   }
 }
 

@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
   mogpon::ClockSeededRandom random;
   mogpon::SystemClock clock;
   mogpon::EventLoopEnd end;
-  mogpon::GameProgram program(
-      {*sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders, mogpon::FindIgnoringCase,
-       mogpon::PreferencesFile(dataFolder && dataFolder->playersOwn)});
+  mogpon::GameProgram program({*sound, dialogs, random, clock, end, mogpon::ProgramTimers(), ".", folders,
+                               mogpon::FindIgnoringCase,
+                               mogpon::PreferencesFile(dataFolder && dataFolder->playersOwn)});
   app.onEscapedError = [&program](const std::exception& error) { program.FailOnException(error); };
   fontWarmUp.Finish();
   const int status = program.Start() ? QApplication::exec() : 1;

@@ -22,22 +22,18 @@ QString RefusedCharacterText(char32_t c) {
   QString shown = QString::fromUcs4(&c, 1);
   if (QChar::category(c) == QChar::Mark_NonSpacing || QChar::category(c) == QChar::Mark_Enclosing)
     shown.prepend(QChar(0x25CC));  // a combining mark shows on a dotted circle
-  return NameBox::tr("「%1」(%2)は、\nユーザー名に使えない文字です。",
-                                     "a character and its code point")
+  return NameBox::tr("「%1」(%2)は、\nユーザー名に使えない文字です。", "a character and its code point")
       .arg(shown, code);
 }
 
 QString TooLongText() {
-  return NameBox::tr("ユーザー名は半角%1文字（全角%2文字）までです。")
-      .arg(NameFit::kBytes)
-      .arg(NameFit::kBytes / 2);
+  return NameBox::tr("ユーザー名は半角%1文字（全角%2文字）までです。").arg(NameFit::kBytes).arg(NameFit::kBytes / 2);
 }
 
 // The first character of typed that the field keeps as another: "「〜」は「～」として入ります。".
 QString ReplacementText(const QString& typed, const QString& kept) {
   for (qsizetype i = 0; i < typed.size() && i < kept.size(); ++i) {
-    if (typed[i] != kept[i])
-      return NameBox::tr("「%1」は「%2」として入ります。").arg(typed[i], kept[i]);
+    if (typed[i] != kept[i]) return NameBox::tr("「%1」は「%2」として入ります。").arg(typed[i], kept[i]);
   }
   return {};
 }
@@ -45,12 +41,9 @@ QString ReplacementText(const QString& typed, const QString& kept) {
 }  // namespace
 
 QString NameRoomText(std::size_t bytesLeft) {
-  if (bytesLeft == 0)
-    return NameBox::tr("これ以上は入りません。") + u'\n' + TooLongText();
+  if (bytesLeft == 0) return NameBox::tr("これ以上は入りません。") + u'\n' + TooLongText();
   if (bytesLeft == 1) return NameBox::tr("あと半角1文字分入ります。");
-  return NameBox::tr("あと半角%1文字分（全角%2文字分）入ります。")
-      .arg(bytesLeft)
-      .arg(bytesLeft / 2);
+  return NameBox::tr("あと半角%1文字分（全角%2文字分）入ります。").arg(bytesLeft).arg(bytesLeft / 2);
 }
 
 QValidator::State NameValidator::validate(QString& input, int&) const {

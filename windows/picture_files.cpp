@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "picture_files.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <utility>
 
 #include "data/utf8_path.h"
-#include "windows/toolkit.h"
 
 namespace mogpon {
 
@@ -18,6 +19,25 @@ namespace {
 QPixmap Decode(const std::filesystem::path& path) { return QPixmap::fromImage(ReadPicture(path)); }
 
 }  // namespace
+
+QImage ReadPicture(const std::filesystem::path& file) {
+  const QString path = QString::fromStdString(Utf8Of(file));
+  const QByteArray named = QString::fromStdString(Utf8Of(file.extension())).mid(1).toLower().toLatin1();
+  if (!named.isEmpty()) {
+    QImageReader reader(path, named);
+    // Otherwise every plug-in is loaded to be asked whether it reads that format too.
+    reader.setAutoDetectImageFormat(false);
+    QImage picture;
+    if (reader.read(&picture)) return picture;
+  }
+  return QImage(path);
+}
+
+QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name) {
+  const auto path = FindInFolders(folders, name);
+  if (!path) return {};
+  return QPixmap::fromImage(ReadPicture(*path));
+}
 
 bool PictureFiles::Stamp::operator==(const Stamp& other) const {
   return exists == other.exists && size == other.size && modified == other.modified && changed == other.changed &&

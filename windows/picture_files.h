@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The target's pictures, taken from their files at every jump without searching the
 // folders at every jump.
@@ -18,6 +19,7 @@
 // A null picture means no folder holds a readable file of that name now.
 
 #include <QDateTime>
+#include <QImage>
 #include <QPixmap>
 
 #include <filesystem>
@@ -30,6 +32,14 @@
 #include "data/file_lookup.h"
 
 namespace mogpon {
+
+// Reads a picture file in the format its name ends with, and only when that fails in the
+// format its content shows. Guessing from the content loads every image plug-in Qt has
+// (with their libraries) just to read a PNG or a BMP.
+QImage ReadPicture(const std::filesystem::path& file);
+
+// The window's icon, cursor or picture from the asset folders; a null pixmap when missing.
+QPixmap LoadPicture(const std::vector<std::filesystem::path>& folders, std::string_view name);
 
 class PictureFiles {
  public:

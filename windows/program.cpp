@@ -8,7 +8,7 @@
 #include "windows/data_folder.h"
 #include "windows/file_error_texts.h"
 #include "windows/form1.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
 #include "windows/form4.h"
@@ -129,40 +129,38 @@ QString DataErrorText(const DataFileError& error) {
                    "「%1」は、ほかに起動中のモグポン２が使っています。\n"
                    "そちらを終了してから、もう一度起動してください。\n（%2）")
             .arg(file, path);
-      return GameProgram::tr("データファイル「%1」をロックできません。\n%2\n（%3）")
-          .arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」をロックできません。\n%2\n（%3）").arg(file, ReasonText(error), path);
     case DataFileError::Operation::Open:
-      return GameProgram::tr("データファイル「%1」を開けません。\n%2\n（%3）")
-          .arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」を開けません。\n%2\n（%3）").arg(file, ReasonText(error), path);
     case DataFileError::Operation::Read:
-      return GameProgram::tr("データファイル「%1」を読み込めません。\n%2\n（%3）")
-          .arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」を読み込めません。\n%2\n（%3）").arg(file, ReasonText(error), path);
     case DataFileError::Operation::Write:
-      return GameProgram::tr("データファイル「%1」に書き込めません。\n%2\n（%3）")
-          .arg(file, ReasonText(error), path);
+      return GameProgram::tr("データファイル「%1」に書き込めません。\n%2\n（%3）").arg(file, ReasonText(error), path);
   }
   return GameProgram::tr("データファイル「%1」を使えません。\n（%2）").arg(file, path);
 }
 
 QString DataFolderErrorText(const std::filesystem::path& folder, std::error_code error) {
   if (folder.empty())
-    return GameProgram::tr("ホームフォルダーの場所が分からないため、"
-                           "プレイヤーのデータを置くフォルダーを決められません。");
+    return GameProgram::tr(
+        "ホームフォルダーの場所が分からないため、"
+        "プレイヤーのデータを置くフォルダーを決められません。");
   if (error == std::errc::illegal_byte_sequence)
-    return GameProgram::tr("プレイヤーのデータを置くフォルダーの名前に、文字として読めない部分があります。\n"
-                           "ホームフォルダーなどの名前を確かめてください。\n（%1）")
+    return GameProgram::tr(
+               "プレイヤーのデータを置くフォルダーの名前に、文字として読めない部分があります。\n"
+               "ホームフォルダーなどの名前を確かめてください。\n（%1）")
         .arg(PathText(folder));
   if (error == DataFolderProblem::NotPrivate)
-    return GameProgram::tr("プレイヤーのデータを置くフォルダーは、ほかのユーザーのものか、"
-                           "ほかのユーザーも書き込めるため、使いません。\n"
-                           "持ち主だけが書き込めるようにしてから、もう一度起動してください。\n（%1）")
+    return GameProgram::tr(
+               "プレイヤーのデータを置くフォルダーは、ほかのユーザーのものか、"
+               "ほかのユーザーも書き込めるため、使いません。\n"
+               "持ち主だけが書き込めるようにしてから、もう一度起動してください。\n（%1）")
         .arg(PathText(folder));
   // A name in the way that is no folder reads as a missing folder to the system.
   const QString reason = error == std::errc::not_a_directory || error == std::errc::file_exists
                              ? GameProgram::tr("その名前で、フォルダーではないもの（ファイルなど）が置かれています。")
                              : SystemReasonText(error.value());
-  return GameProgram::tr("プレイヤーのデータを置くフォルダーを作れません。\n%1\n（%2）")
-      .arg(reason, PathText(folder));
+  return GameProgram::tr("プレイヤーのデータを置くフォルダーを作れません。\n%1\n（%2）").arg(reason, PathText(folder));
 }
 
 QString UnexpectedErrorText(const std::exception& error) {
@@ -184,13 +182,13 @@ QString AbsoluteText(const std::filesystem::path& path) {
 QString PictureErrorText(const std::vector<std::filesystem::path>& folders, const std::string& fileName) {
   const QString name = QString::fromStdString(fileName);
   if (const auto found = FindInFolders(folders, fileName))
-    return GameProgram::tr("画像ファイル「%1」を読み込めません。\n"
-                           "画像として読めるファイルではありません。\n（%2）")
+    return GameProgram::tr(
+               "画像ファイル「%1」を読み込めません。\n"
+               "画像として読めるファイルではありません。\n（%2）")
         .arg(name, AbsoluteText(*found));
   QStringList searched;
   for (const auto& folder : folders) searched << AbsoluteText(folder);
-  return GameProgram::tr("画像ファイル「%1」が見つかりません。\n探したフォルダー:\n%2")
-      .arg(name, searched.join(u'\n'));
+  return GameProgram::tr("画像ファイル「%1」が見つかりません。\n探したフォルダー:\n%2").arg(name, searched.join(u'\n'));
 }
 
 }  // namespace mogpon

@@ -71,7 +71,8 @@ void EventLoopEnd::End(int status) {
     QCoreApplication::exit(status);
     return;
   }
-  QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
 namespace {

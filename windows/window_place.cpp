@@ -50,11 +50,8 @@ class DesignedPlace : public QObject {
       case QEvent::Show:
       case QEvent::Move:
       case QEvent::Resize:
-      case QEvent::WindowStateChange:
-        Apply();
-        break;
-      default:
-        break;
+      case QEvent::WindowStateChange: Apply(); break;
+      default: break;
     }
     return false;
   }

@@ -13,7 +13,7 @@ namespace mogpon {
 
 struct WindowDesign {
   int left = 0, top = 0, width = 0, height = 0;  // the outer rectangle, twips
-  bool fixed = false;  // the player cannot resize it
+  bool fixed = false;                            // the player cannot resize it
   // Pixels the client area keeps, so controls that must stay whole do.
   QSize minimumClient{};
   // Twips, both ways, a sizable window may shrink to on a small screen; 0: never smaller

@@ -79,12 +79,10 @@ void WriteMidi(const std::filesystem::path& file, const std::vector<Note>& notes
   double last = 0;
   for (const Note& n : notes) {
     const auto key = static_cast<char>(n.key);
-    events.emplace(std::pair{Tick(n.start), 1},
-                   std::string{'\x90', key, '\x64'});
+    events.emplace(std::pair{Tick(n.start), 1}, std::string{'\x90', key, '\x64'});
     last = std::max(last, n.start);
     if (n.end > n.start) {
-      events.emplace(std::pair{Tick(n.end), 0},
-                     std::string{'\x80', key, '\x00'});
+      events.emplace(std::pair{Tick(n.end), 0}, std::string{'\x80', key, '\x00'});
       last = std::max(last, n.end);
     }
   }
@@ -255,7 +253,8 @@ std::vector<std::size_t> Onsets(const std::vector<std::int16_t>& recording, std:
 
 int LargestStepIntoSilence(const std::vector<std::int16_t>& recording) {
   auto magnitude = [&](std::size_t frame) {
-    return std::max(std::abs(static_cast<int>(recording[frame * 2])), std::abs(static_cast<int>(recording[frame * 2 + 1])));
+    return std::max(std::abs(static_cast<int>(recording[frame * 2])),
+                    std::abs(static_cast<int>(recording[frame * 2 + 1])));
   };
   const std::size_t frames = recording.size() / 2;
   if (frames == 0) return 0;

@@ -42,9 +42,7 @@ TEST_F(EffectTest, ANewEffectCutsTheOneStillPlayingInTheNextBufferWithAShortFade
     // ramp, then silence: nothing of the effect it cut comes back.
     const auto recording = recorder.Samples();
     EXPECT_EQ(testkit::FirstSound(recording, calledAt), calledAt);
-    auto cut = [&](std::size_t i) {
-      return first == Effect::Mane ? 1000 : static_cast<int>(cutAt - calledAt + 1 + i);
-    };
+    auto cut = [&](std::size_t i) { return first == Effect::Mane ? 1000 : static_cast<int>(cutAt - calledAt + 1 + i); };
     const std::vector<std::int16_t> ramp = Ramp(rampFrames);
     for (std::size_t i = 0; i < rampFrames; ++i) {
       const int gain = i < kFadeFrames ? kFade - 1 - static_cast<int>(i) : 0;

@@ -23,7 +23,8 @@ std::vector<std::int16_t> Tone(std::size_t frames) {
   std::vector<std::int16_t> samples;
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / kFileRate;
-    samples.push_back(static_cast<std::int16_t>(std::lround(12000 * std::exp(-6 * t) * std::sin(2 * 3.14159 * 660 * t))));
+    samples.push_back(
+        static_cast<std::int16_t>(std::lround(12000 * std::exp(-6 * t) * std::sin(2 * 3.14159 * 660 * t))));
   }
   return samples;
 }

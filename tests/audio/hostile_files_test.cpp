@@ -29,7 +29,9 @@ std::string Le(std::uint32_t value, int bytes) {
 std::string Header(std::uint32_t tracks, std::uint32_t division, std::uint32_t format = 1) {
   return "MThd" + Be(6, 4) + Be(format, 2) + Be(tracks, 2) + Be(division, 2);
 }
-std::string Track(const std::string& events) { return "MTrk" + Be(static_cast<std::uint32_t>(events.size()), 4) + events; }
+std::string Track(const std::string& events) {
+  return "MTrk" + Be(static_cast<std::uint32_t>(events.size()), 4) + events;
+}
 
 const std::string kEnd = std::string("\x00\xFF\x2F\x00", 4);
 // A note of 1,920 ticks: two seconds at 120 a minute and 480 ticks a quarter note.
@@ -42,8 +44,10 @@ TEST(HostileTunes, EveryMidiFileFluidSynthWouldChokeOnIsRefused) {
   } cases[] = {
       {"a division of 0 ticks", Header(1, 0) + Track(kNote + kEnd)},
       {"SMPTE time", Header(1, 0xE728) + Track(kNote + kEnd)},
-      {"a running status after a meta event", Header(1, 480) + Track(std::string("\x00\xFF\x01\x01X\x00\x3C\x40", 8) + kEnd)},
-      {"a running status after an exclusive", Header(1, 480) + Track(std::string("\x00\xF0\x01\xF7\x00\x3C\x40", 7) + kEnd)},
+      {"a running status after a meta event",
+       Header(1, 480) + Track(std::string("\x00\xFF\x01\x01X\x00\x3C\x40", 8) + kEnd)},
+      {"a running status after an exclusive",
+       Header(1, 480) + Track(std::string("\x00\xF0\x01\xF7\x00\x3C\x40", 7) + kEnd)},
       {"a running status at the start", Header(1, 480) + Track(std::string("\x00\x3C\x40", 3) + kEnd)},
       {"a system message of another kind", Header(1, 480) + Track(std::string("\x00\xF1\x00", 3) + kEnd)},
       {"a tempo of 0", Header(1, 480) + Track(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + kNote + kEnd)},
@@ -85,8 +89,8 @@ TEST(HostileTunes, FilesOverTheLimitsOrTooShortAreRefusedBeforeTheyAreRead) {
 std::string Wav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels, const std::string& data,
                 std::uint32_t declared) {
   const std::uint16_t block = static_cast<std::uint16_t>(bits / 8 * channels);
-  const std::string fmt = "fmt " + Le(16, 4) + Le(1, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * block, 4) +
-                          Le(block, 2) + Le(bits, 2);
+  const std::string fmt =
+      "fmt " + Le(16, 4) + Le(1, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * block, 4) + Le(block, 2) + Le(bits, 2);
   const std::string body = "WAVE" + fmt + "data" + Le(declared, 4) + data;
   return "RIFF" + Le(static_cast<std::uint32_t>(body.size()), 4) + body;
 }

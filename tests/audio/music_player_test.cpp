@@ -198,7 +198,8 @@ TEST_F(MusicPlayerTest, APausedTuneStandsStillWithoutADoneAndResumesWhereItStood
   EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
 
   const auto recording = recorder.Samples();
-  std::vector<std::int16_t> stood(recording.begin() + static_cast<std::ptrdiff_t>((paused + bufferFrames + Frames(0.1)) * 2),
+  std::vector<std::int16_t> stood(recording.begin() +
+                                      static_cast<std::ptrdiff_t>((paused + bufferFrames + Frames(0.1)) * 2),
                                   recording.begin() + static_cast<std::ptrdiff_t>((paused + Frames(1.0)) * 2));
   EXPECT_EQ(testkit::FirstSound(stood), std::nullopt) << "the paused tune sounded";
   EXPECT_EQ(testkit::Onsets(recording, from).size(), 5u) << "a beat lost or played twice";

@@ -44,8 +44,8 @@ class SilentServer {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketFile.c_str(), sizeof address.sun_path - 1);
-    bound_ = bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-             listen(listener_, 4) == 0;
+    bound_ =
+        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 4) == 0;
   }
   ~SilentServer() {
     if (client_ >= 0) close(client_);

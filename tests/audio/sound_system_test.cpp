@@ -34,7 +34,7 @@ class SoundSystemTest : public SoundTest {
   void SetUp() override {
     SoundTest::SetUp();
     // Named like the game's tunes, spelt with other letter cases on disk.
-    testkit::WriteMidi(folder / "mogpon.MID", Beats(kTitleKey, 2), 0, 0.1);   // ends at 0.7 s
+    testkit::WriteMidi(folder / "mogpon.MID", Beats(kTitleKey, 2), 0, 0.1);  // ends at 0.7 s
     testkit::WriteMidi(folder / "江戸.mid", Beats(kGameKey, 2), 0, 0.1);
     testkit::WriteMidi(folder / "ｽｺｱ.MID", {{kFanfareKey, 0.0, 0.15}, {kFanfareKey, 0.4, 0.55}}, 56);
     Start();
@@ -204,7 +204,7 @@ TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   const auto before = dispositions();
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));  // on a device, as in the game
-  system->Effects().PlayEffect(Effect::Ite);  // the device opens for it
+  system->Effects().PlayEffect(Effect::Ite);                                         // the device opens for it
   EXPECT_EQ(system->AwaitDevice(), "dummy");
   EXPECT_EQ(dispositions(), before);
   system.reset();

@@ -86,7 +86,9 @@ class SoundTest : public ::testing::Test {
     const std::size_t target = recorder.frames() + frames;
     PullUntil([&] { return recorder.frames() >= target; });
   }
-  void WaitAudible() { ASSERT_TRUE(PullUntil([&] { return recorder.audible(); })) << "nothing heard"; }
+  void WaitAudible() {
+    ASSERT_TRUE(PullUntil([&] { return recorder.audible(); })) << "nothing heard";
+  }
   void WaitDone(const Player& player, std::size_t count) {
     ASSERT_TRUE(PullUntil([&] { return player.done.size() >= count; })) << "Done never came";
   }

@@ -46,22 +46,19 @@ TEST(Cp932, WhereTheTablesDifferTheProgramsRuleDecides) {
     char32_t c;
     const char* hex;
   } cases[] = {
-      {U'\u00A5', "5c"},    // ¥: Windows only by best fit
-      {U'\u203E', "7e"},    // ‾
-      {U'\u301C', "8160"},  // 〜: Windows has none
-      {U'\u2212', "817c"},  // −: Windows has none
-      {U'\uFF5E', "8160"},  // ～, which 〜 reads back as
-      {U'\uFF0D', "817c"},  // －
-      {U'\\', "5c"},
-      {U'~', "7e"},
-      {U'\u00A2', "8191"},  // ¢: Windows has none
-      {U'\u00AC', "81ca"},  // ¬: Windows has none
-      {U'\u2014', "815c"},  // —: Windows has none
-      {U'\u00C5', "none"},  // Å: no best fit on Windows either
-      {U'\u0080', "none"},  // Windows: 0x80
-      {U'\uF8F0', "none"},  // Windows: 0xA0
-      {U'\U0001F600', "none"},
-      {0xD800, "none"},  // half of a surrogate pair
+      {U'\u00A5', "5c"},                                               // ¥: Windows only by best fit
+      {U'\u203E', "7e"},                                               // ‾
+      {U'\u301C', "8160"},                                             // 〜: Windows has none
+      {U'\u2212', "817c"},                                             // −: Windows has none
+      {U'\uFF5E', "8160"},                                             // ～, which 〜 reads back as
+      {U'\uFF0D', "817c"},                                             // －
+      {U'\\', "5c"},           {U'~', "7e"},     {U'\u00A2', "8191"},  // ¢: Windows has none
+      {U'\u00AC', "81ca"},                                             // ¬: Windows has none
+      {U'\u2014', "815c"},                                             // —: Windows has none
+      {U'\u00C5', "none"},                                             // Å: no best fit on Windows either
+      {U'\u0080', "none"},                                             // Windows: 0x80
+      {U'\uF8F0', "none"},                                             // Windows: 0xA0
+      {U'\U0001F600', "none"}, {0xD800, "none"},                       // half of a surrogate pair
   };
   for (const auto& c : cases) EXPECT_EQ(EncodedHex(c.c), c.hex) << std::hex << static_cast<std::uint32_t>(c.c);
 

@@ -17,12 +17,10 @@ TEST(AsciiCase, OnlyAsciiLettersFold) {
     std::string_view a, b;
     bool equal;
   } cases[] = {
-      {"DECO1.BMP", "deco1.bmp", true},
-      {"ｽｺｱ.MID", "ｽｺｱ.mid", true},
+      {"DECO1.BMP", "deco1.bmp", true},        {"ｽｺｱ.MID", "ｽｺｱ.mid", true},
       {"\xC3\x89.wav", "\xC3\xA9.wav", false},  // É and é: their second bytes differ by 0x20
       {"\x82\x60", "\x82\x80", false},          // two Shift-JIS letters a case-folding table would join
-      {"ite.wav", "ite.wav ", false},
-      {"", "", true},
+      {"ite.wav", "ite.wav ", false},          {"", "", true},
   };
   for (const auto& c : cases) EXPECT_EQ(EqualIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   EXPECT_EQ(AsciiLowered("江戸.MID"), "江戸.mid");
@@ -36,11 +34,8 @@ TEST(FileLookup, FindsNamesIgnoringCase) {
     std::string_view asked;
     std::optional<std::string> found;
   } cases[] = {
-      {"deco1.bmp", "DECO1.BMP"},
-      {"DECO2.BMP", "Deco2.bmp"},  // the entry's own spelling, even where the system ignores case
-      {"ITE.WAV", "ite.wav"},
-      {"江戸.mid", "江戸.MID"},
-      {"missing.wav", std::nullopt},
+      {"deco1.bmp", "DECO1.BMP"},   {"DECO2.BMP", "Deco2.bmp"},  // the entry's own spelling, even where the system ignores case
+      {"ITE.WAV", "ite.wav"},       {"江戸.mid", "江戸.MID"},   {"missing.wav", std::nullopt},
       {"../ite.wav", std::nullopt},  // only plain names
       {".", std::nullopt},
   };

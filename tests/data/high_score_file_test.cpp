@@ -48,7 +48,11 @@ std::vector<std::int16_t> ScoresOf(const std::vector<ScoreRecord>& records) {
 }
 
 TEST(HighScoreFile, GamesRankAndEnterThroughTheFile) {
-  const struct { std::int16_t score; int ranks; std::vector<std::int16_t> after; } cases[] = {
+  const struct {
+    std::int16_t score;
+    int ranks;
+    std::vector<std::int16_t> after;
+  } cases[] = {
       {95, 5, {500, 400, 300, 200, 100, 95, 90, 80, 70, 60}},
       {500, 10, {500, 500, 400, 300, 200, 100, 90, 80, 70, 60}},  // equal to the top goes on top
       {49, 0, {500, 400, 300, 200, 100, 90, 80, 70, 60, 50}},     // below the last: nothing written
@@ -102,7 +106,10 @@ TEST(HighScoreFile, AFreshFileGivesEveryGameTheTop) {
 }
 
 TEST(HighScoreFile, OddFilesLoadWithoutACrash) {
-  const struct { const char* what; std::vector<std::uint8_t> bytes; } cases[] = {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
       {"truncated", RandomBytes(700, 21)},
       {"garbage", RandomBytes(1280, 22)},
       {"oversized", RandomBytes(5000, 23)},
@@ -170,9 +177,9 @@ TEST(HighScoreFile, ASaveCutShortAtAnyFlushKeepsEveryEntryThatStays) {
         if (written && n == place + 1) EXPECT_EQ(after[index].Name, newName) << where << ", record " << n;
         else EXPECT_EQ(after[index], written ? before[index - 1] : before[index]) << where << ", record " << n;
       }
-      EXPECT_TRUE(std::is_sorted(after.begin(), after.end(),
-                                 [](const ScoreRecord& a, const ScoreRecord& b) { return a.Score > b.Score; }))
-          << where;
+      EXPECT_TRUE(std::is_sorted(after.begin(), after.end(), [](const ScoreRecord& a, const ScoreRecord& b) {
+        return a.Score > b.Score;
+      })) << where;
 
       // The next run loads it and plays on: a top game moves the whole table down.
       {
@@ -191,7 +198,10 @@ TEST(HighScoreFile, ASaveCutShortAtAnyFlushKeepsEveryEntryThatStays) {
 
 // Writing only the changed records ends in the same bytes as writing all ten entries.
 TEST(HighScoreFile, TheSavedBytesAreTheWholeTable) {
-  const struct { const char* what; std::vector<std::int16_t> scores; } tables[] = {
+  const struct {
+    const char* what;
+    std::vector<std::int16_t> scores;
+  } tables[] = {
       {"a full table", kScores},
       {"a fresh file", {}},
       {"three records", {1000, 900, 800}},
@@ -220,7 +230,10 @@ TEST(HighScoreFile, TheSavedBytesAreTheWholeTable) {
 
 // A file that cannot grow to its full length (a full disk) is left as it was.
 TEST(HighScoreFile, AWriteErrorWhileTheFileGrowsLeavesItAsItWas) {
-  const struct { const char* what; std::vector<std::int16_t> scores; } tables[] = {
+  const struct {
+    const char* what;
+    std::vector<std::int16_t> scores;
+  } tables[] = {
       {"a fresh file", {}},
       {"eight records", {1000, 900, 800, 700, 600, 500, 400, 300}},
   };

@@ -124,9 +124,8 @@ TEST(RecordFile, ASecondRunningGameCannotOpenTheFiles) {
     const auto scoreBytes = ReadBytes(folder / "Hscore.DAT");
 
     for (const char* name : {"User.Dat", "Hscore.DAT"})
-      EXPECT_EQ(InChild([&] {
-                  return OpenFails(folder.path(), name, Operation::Lock, "in use by another running game");
-                }),
+      EXPECT_EQ(InChild(
+                    [&] { return OpenFails(folder.path(), name, Operation::Lock, "in use by another running game"); }),
                 0)
           << name;
     EXPECT_EQ(ReadBytes(folder / "User.Dat"), userBytes);
@@ -148,13 +147,29 @@ TEST(RecordFile, FilesThatCannotBeOpenedAreReportedInTheSystemsWords) {
     std::function<fs::path(const TempFolder&)> setup;
     std::string reason;
   } cases[] = {
-      {"a folder named User.Dat", [](const TempFolder& f) { fs::create_directory(f / "User.Dat"); return f.path(); },
+      {"a folder named User.Dat",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "User.Dat");
+         return f.path();
+       },
        "Is a directory"},
-      {"a folder named user.dat", [](const TempFolder& f) { fs::create_directory(f / "user.dat"); return f.path(); },
+      {"a folder named user.dat",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "user.dat");
+         return f.path();
+       },
        "Is a directory"},
       {"a FIFO named User.Dat",
-       [](const TempFolder& f) { mkfifo((f / "User.Dat").c_str(), 0644); return f.path(); }, "not a regular file"},
-      {"a folder that is a file", [](const TempFolder& f) { WriteBytes(f / "plain", {}); return f / "plain"; },
+       [](const TempFolder& f) {
+         mkfifo((f / "User.Dat").c_str(), 0644);
+         return f.path();
+       },
+       "not a regular file"},
+      {"a folder that is a file",
+       [](const TempFolder& f) {
+         WriteBytes(f / "plain", {});
+         return f / "plain";
+       },
        "Not a directory"},
       {"a missing folder", [](const TempFolder& f) { return f / "missing"; }, "No such file or directory"},
   };
@@ -257,7 +272,8 @@ TEST(RecordFile, ASymbolicLinkInTheFilesPlaceIsRefusedNotFollowed) {
          WriteBytes(e / "victim", RandomBytes(300, 7));
          fs::create_symlink(e / "victim", f / "user.dat");
        }},
-      {"to a missing file", [](const TempFolder& f, const TempFolder& e) { fs::create_symlink(e / "made", f / "User.Dat"); }},
+      {"to a missing file",
+       [](const TempFolder& f, const TempFolder& e) { fs::create_symlink(e / "made", f / "User.Dat"); }},
       {"to a device", [](const TempFolder& f, const TempFolder&) { fs::create_symlink("/dev/null", f / "User.Dat"); }},
       {"to a folder", [](const TempFolder& f, const TempFolder& e) { fs::create_symlink(e.path(), f / "User.Dat"); }},
   };
@@ -265,7 +281,8 @@ TEST(RecordFile, ASymbolicLinkInTheFilesPlaceIsRefusedNotFollowed) {
     TempFolder folder;
     TempFolder elsewhere;
     c.setup(folder, elsewhere);
-    const auto victim = fs::exists(elsewhere / "victim") ? ReadBytes(elsewhere / "victim") : std::vector<std::uint8_t>{};
+    const auto victim =
+        fs::exists(elsewhere / "victim") ? ReadBytes(elsewhere / "victim") : std::vector<std::uint8_t>{};
     try {
       UserRoster roster;
       roster.LoadRoster(folder.path());

@@ -165,7 +165,7 @@ TEST(RecordCodec, ScoreRecordFixture) {
   score.Score = 112;
   score.TimeLimit = 30;
   score.SpeedLevel = 12;
-  score.PlayDate = 45000;  // 15 March 2023
+  score.PlayDate = 45000;                                 // 15 March 2023
   score.PlayTime = (11 * 3600 + 45 * 60 + 18) / 86400.0;  // 11:45:18, 0.48979166...
   const RecordFile::Record bytes = RecordFromHex(
       "58595a 2020202020202020202020202020202020"  // Name

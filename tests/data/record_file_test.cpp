@@ -35,7 +35,11 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::siz
 std::vector<std::uint8_t> AsVector(const RecordFile::Record& record) { return {record.begin(), record.end()}; }
 
 TEST(RecordFile, NewFilesGrowByWholeRecords) {
-  const struct { const char* name; int records; std::uintmax_t size; } cases[] = {
+  const struct {
+    const char* name;
+    int records;
+    std::uintmax_t size;
+  } cases[] = {
       {"User.Dat", 8, 1024},
       {"Hscore.DAT", 10, 1280},
   };
@@ -106,7 +110,10 @@ TEST(RecordFile, AnExistingFileInAnotherCaseIsOpened) {
 }
 
 TEST(RecordFile, ASecondOpenOfTheSameFileIsRefused) {
-  const struct { const char* name; const char* otherSpelling; } cases[] = {
+  const struct {
+    const char* name;
+    const char* otherSpelling;
+  } cases[] = {
       {"User.Dat", "USER.DAT"},
       {"Hscore.DAT", "hscore.dat"},
   };
@@ -140,9 +147,21 @@ TEST(RecordFile, FilesThatCannotBeOpenedAreReported) {
     const char* what;
     std::function<fs::path(const TempFolder&)> setup;
   } cases[] = {
-      {"a folder named User.Dat", [](const TempFolder& f) { fs::create_directory(f / "User.Dat"); return f.path(); }},
-      {"a folder named user.dat", [](const TempFolder& f) { fs::create_directory(f / "user.dat"); return f.path(); }},
-      {"a folder that is a file", [](const TempFolder& f) { WriteBytes(f / "plain", {}); return f / "plain"; }},
+      {"a folder named User.Dat",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "User.Dat");
+         return f.path();
+       }},
+      {"a folder named user.dat",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "user.dat");
+         return f.path();
+       }},
+      {"a folder that is a file",
+       [](const TempFolder& f) {
+         WriteBytes(f / "plain", {});
+         return f / "plain";
+       }},
       {"a missing folder", [](const TempFolder& f) { return f / "missing"; }},
   };
   for (const auto& c : cases) {

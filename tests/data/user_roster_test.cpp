@@ -105,7 +105,10 @@ TEST(UserRoster, ClickNameAndDoubleClickAnEntry) {
     }
   }
   EXPECT_EQ(ToHex(bytes.data() + 2 * 128, 30), "58595a" + ToHex(std::vector<std::uint8_t>(17, ' ')) +
-                                                   "0300" "1400" "6600" "ea030000");
+                                                   "0300"
+                                                   "1400"
+                                                   "6600"
+                                                   "ea030000");
 
   UserRoster reloaded;
   const auto names = reloaded.LoadRoster(folder.path());
@@ -151,7 +154,10 @@ TEST(UserRoster, SavePlayerChangesOnlyThePlayersFourStatistics) {
 }
 
 TEST(UserRoster, OddFilesLoadAndSave) {
-  const struct { const char* what; std::vector<std::uint8_t> bytes; } cases[] = {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
       {"truncated", RandomBytes(300, 11)},
       {"garbage", RandomBytes(1024, 12)},
       {"oversized", RandomBytes(3000, 13)},
@@ -177,7 +183,10 @@ TEST(UserRoster, OddFilesLoadAndSave) {
 TEST(UserRoster, AWriteErrorWhileTheFileGrowsLeavesItAsItWas) {
   std::vector<std::uint8_t> fivePlayers = EightPlayers();
   fivePlayers.resize(5 * 128);
-  const struct { const char* what; std::vector<std::uint8_t> bytes; } cases[] = {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
       {"a fresh file", {}},
       {"five players", fivePlayers},
   };

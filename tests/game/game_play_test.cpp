@@ -43,7 +43,11 @@ TEST(GamePlay, ThirtySecondsAtDefaultSpeed) {
 }
 
 TEST(GamePlay, TickCountsForLongAndNonIntegralGames) {
-  const struct { std::int16_t jikan, speedA; float zikan; int ticks; } cases[] = {
+  const struct {
+    std::int16_t jikan, speedA;
+    float zikan;
+    int ticks;
+  } cases[] = {
       {180, 420, 180.0f * (1000.0f / 420.0f), 429},
       {30, 760, 30.0f * (1000.0f / 760.0f), 40},  // Zikan 39.47...: ends when it drops below 0
       {10, 1000, 10.0f, 11},
@@ -115,9 +119,13 @@ TEST(GamePlay, PointsStopAtTheLargestMultipleOfTenThatFits) {
 TEST(GamePlay, PlacementsOnTheSmallestWindow) {
   GameSettings settings;
   GamePlay play(settings);
-  const struct { float r1, r2; int left, top; } cases[] = {
-      {0.0f, 0.0f, 0, 0}, {0.5f, 0.5f, 1500, 1250}, {0.99999994f, 0.99999994f, 2999, 2499},
-      {0.3333333f, 0.7f, 999, 1750}};
+  const struct {
+    float r1, r2;
+    int left, top;
+  } cases[] = {{0.0f, 0.0f, 0, 0},
+               {0.5f, 0.5f, 1500, 1250},
+               {0.99999994f, 0.99999994f, 2999, 2499},
+               {0.3333333f, 0.7f, 999, 1750}};
   for (const auto& c : cases) {
     const Placement placement = play.PlaceTarget(5000, 5000, c.r1, c.r2);
     EXPECT_EQ(placement.left, c.left) << c.r1;
@@ -135,7 +143,7 @@ TEST(GamePlay, HitPictureShowsForTheTwoJumpsAfterTheLastHit) {
 
   play.Start();
   ASSERT_TRUE(play.ClickTarget());
-  EXPECT_EQ(jump(), "deco2.bmp");  // the hit's own jump
+  EXPECT_EQ(jump(), "deco2.bmp");   // the hit's own jump
   ASSERT_TRUE(play.ClickTarget());  // a second hit sets the flash back to two
   EXPECT_EQ(jump(), "deco2.bmp");
   EXPECT_EQ(jump(), "deco2.bmp");  // next tick

@@ -34,8 +34,10 @@ TEST(GameResult, MessagesAndFinalScores) {
 }
 
 TEST(GameResult, FinalScoreRoundsHalvesToEven) {
-  const struct { float overall; std::int16_t score; } cases[] = {
-      {112.5f, 112}, {113.5f, 114}, {0.5f, 0}, {1.5f, 2}, {53.9f, 54}, {112.49f, 112}};
+  const struct {
+    float overall;
+    std::int16_t score;
+  } cases[] = {{112.5f, 112}, {113.5f, 114}, {0.5f, 0}, {1.5f, 2}, {53.9f, 54}, {112.49f, 112}};
   for (const auto& c : cases) {
     GameResult result;
     result.overall = c.overall;

@@ -9,8 +9,10 @@ namespace mogpon {
 namespace {
 
 TEST(GameSettings, SpeedLevelOfTellingIntervals) {
-  const struct { std::int16_t speedA; float level; } cases[] = {
-      {1000, 1}, {980, 2}, {760, 13}, {750, 13}, {420, 30}};
+  const struct {
+    std::int16_t speedA;
+    float level;
+  } cases[] = {{1000, 1}, {980, 2}, {760, 13}, {750, 13}, {420, 30}};
   for (const auto& c : cases) EXPECT_EQ(GameSettings::SpeedLevelOf(c.speedA), c.level) << c.speedA;
 }
 
@@ -37,8 +39,10 @@ TEST(GameSettings, DefaultsAndAcceptingTheDialogUnchanged) {
 }
 
 TEST(GameSettings, GamesOfSixtyOneToOneHundredTwentySecondsHaveTheirOwnTune) {
-  const struct { std::int16_t jikan; bool ownTune; } cases[] = {
-      {10, false}, {60, false}, {61, true}, {90, true}, {120, true}, {121, false}, {180, false}};
+  const struct {
+    std::int16_t jikan;
+    bool ownTune;
+  } cases[] = {{10, false}, {60, false}, {61, true}, {90, true}, {120, true}, {121, false}, {180, false}};
   for (const auto& c : cases) {
     GameSettings settings;
     settings.Jikan = c.jikan;

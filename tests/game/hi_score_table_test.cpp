@@ -45,7 +45,11 @@ std::vector<std::int16_t> ScoresOf(MemoryScores& store) {
 }
 
 TEST(HiScoreTable, CountRanksExamples) {
-  const struct { std::int16_t score; int ranks; std::vector<int> reads; } cases[] = {
+  const struct {
+    std::int16_t score;
+    int ranks;
+    std::vector<int> reads;
+  } cases[] = {
       {95, 5, {10, 9, 8, 7, 6, 5}},
       {500, 10, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
       {49, 0, {10}},
@@ -63,7 +67,10 @@ TEST(HiScoreTable, CountRanksExamples) {
 // Only the records from the new entry's place down are written, the last first and the new
 // entry last: a save cut short then never loses an entry that stays.
 TEST(HiScoreTable, InsertMovesEntriesDownAndWritesTheChangedRecordsFromTheBottomUp) {
-  const struct { std::int16_t score; std::vector<std::int16_t> after; } cases[] = {
+  const struct {
+    std::int16_t score;
+    std::vector<std::int16_t> after;
+  } cases[] = {
       {95, {500, 400, 300, 200, 100, 95, 90, 80, 70, 60}},
       {500, {500, 500, 400, 300, 200, 100, 90, 80, 70, 60}},
       {50, {500, 400, 300, 200, 100, 90, 80, 70, 60, 50}},

@@ -64,18 +64,29 @@ TEST_F(DataFolder, IsMadePrivateWhereMissingAndEntered) {
     std::errc error;  // std::errc{} when it is entered
     std::vector<std::pair<const char*, unsigned>> modes;
   } cases[] = {
-      {"missing with its parents", {}, "home/.local/share/mogpon2", std::errc{},
+      {"missing with its parents",
+       {},
+       "home/.local/share/mogpon2",
+       std::errc{},
        {{"home", 0700}, {"home/.local", 0700}, {"home/.local/share", 0700}, {"home/.local/share/mogpon2", 0700}}},
       {"there, of the player's own mode",
        [](const fs::path& root) {
          fs::create_directories(root / "kept/mogpon2");
          ::chmod((root / "kept/mogpon2").c_str(), 0750);
        },
-       "kept/mogpon2", std::errc{}, {{"kept/mogpon2", 0750}}},
-      {"a file in its place", [](const fs::path& root) { std::ofstream(root / "blocked"); }, "blocked",
-       std::errc::not_a_directory, {}},
-      {"under a file", [](const fs::path& root) { std::ofstream(root / "blocked"); }, "blocked/mogpon2",
-       std::errc::not_a_directory, {}},
+       "kept/mogpon2",
+       std::errc{},
+       {{"kept/mogpon2", 0750}}},
+      {"a file in its place",
+       [](const fs::path& root) { std::ofstream(root / "blocked"); },
+       "blocked",
+       std::errc::not_a_directory,
+       {}},
+      {"under a file",
+       [](const fs::path& root) { std::ofstream(root / "blocked"); },
+       "blocked/mogpon2",
+       std::errc::not_a_directory,
+       {}},
   };
   for (const auto& c : cases) {
     for (const bool playersOwn : {false, true}) {

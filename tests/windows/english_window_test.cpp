@@ -40,7 +40,8 @@ using testing::WindowFixture;
 
 // Kana, kanji, Japanese punctuation and the full-width and half-width forms.
 bool HasJapanese(const QString& text) {
-  static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+  static const QRegularExpression japanese(
+      QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
   return text.contains(japanese);
 }
 
@@ -156,7 +157,7 @@ TEST(English, ErrorMessagesAreEnglish) {
       texts << DataErrorText(DataFileError(file, operation, std::strerror(code), code));
   }
   const std::vector<std::filesystem::path> folders = {"/home/プレイヤー/mogpon", MOGPON_TEST_ASSET_DIR};
-  texts << PictureErrorText(folders, "DECO1.BMP");                 // found, not a picture
+  texts << PictureErrorText(folders, "DECO1.BMP");                      // found, not a picture
   texts << PictureErrorText({"/home/プレイヤー/mogpon"}, "DECO1.BMP");  // not found
   texts << UnexpectedErrorText(std::runtime_error("no CP932 to UTF-8 conversion"));
   for (QString& text : texts) text.remove(QStringLiteral("/home/プレイヤー/mogpon"));
@@ -171,9 +172,11 @@ TEST(English, QtsOwnDialogsAreEnglish) {
     std::function<void()> open;
     QStringList expected;
   } cases[] = {
-      {"colour picker", [&] { EXPECT_EQ(dialogs.PickColour(nullptr, Qt::red), std::nullopt); },
+      {"colour picker",
+       [&] { EXPECT_EQ(dialogs.PickColour(nullptr, Qt::red), std::nullopt); },
        {"Select Color", "OK", "Cancel"}},
-      {"name box", [&] { EXPECT_EQ(dialogs.InputName(nullptr, "Enter your name.", "Player Name"), ""); },
+      {"name box",
+       [&] { EXPECT_EQ(dialogs.InputName(nullptr, "Enter your name.", "Player Name"), ""); },
        {"OK", "Cancel"}},
   };
   for (const auto& c : cases) {

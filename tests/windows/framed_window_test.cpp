@@ -73,7 +73,8 @@ void ExpectDesignedOuterSize(const char* name, QWidget* window, int width, int h
       << name << ": no frame appeared";
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return Near(OuterWidthTwips(window), width) && (height == 0 || Near(OuterHeightTwips(window), height));
-  })) << name << ": outer size " << OuterWidthTwips(window) << " x " << OuterHeightTwips(window);
+  })) << name
+      << ": outer size " << OuterWidthTwips(window) << " x " << OuterHeightTwips(window);
 }
 
 TEST(FramedWindow, EveryWindowKeepsItsDesignedOuterSizeOnceFramed) {

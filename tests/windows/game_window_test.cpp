@@ -78,9 +78,8 @@ TEST(GameWindow, WholeGameFromSelectionToSavedFiles) {
   EXPECT_EQ(main.lblTen->text(), "0022");  // the final score, 22.5 rounded to even
   EXPECT_EQ(main.Play.Tensu, 0);
   EXPECT_EQ(main.Ranks, 10);
-  EXPECT_EQ(EffectsIn(fixture.sound.log),
-            (std::vector<std::string>{"ite.wav", "ite.wav", "ite.wav", "ugyaaa.wav", "nza.wav", "mane.wav",
-                                      "decopopora.wav"}));
+  EXPECT_EQ(EffectsIn(fixture.sound.log), (std::vector<std::string>{"ite.wav", "ite.wav", "ite.wav", "ugyaaa.wav",
+                                                                    "nza.wav", "mane.wav", "decopopora.wav"}));
   EXPECT_NE(std::find(fixture.sound.log.begin(), fixture.sound.log.end(), "main stop"), fixture.sound.log.end());
 
   const PlayerStats& stats = fixture.program().Roster().Player;
@@ -279,13 +278,12 @@ TEST(GameWindow, TitleTuneRestartsWhenTheGameTuneIsDone) {
   main.Settings.Jikan = 90;
   fixture.sound.Clear();
   main.Command1_Click();
-  EXPECT_EQ(fixture.sound.log, (std::vector<std::string>{"main close", "main open 江戸.MID", "main prev",
-                                                         "main play notify"}));
+  EXPECT_EQ(fixture.sound.log,
+            (std::vector<std::string>{"main close", "main open 江戸.MID", "main prev", "main play notify"}));
   fixture.sound.Clear();
   fixture.sound.Find("main")->ReachEnd();
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(fixture.sound.log,
-            (std::vector<std::string>{"main close", "main open Mogpon.mid", "main play notify"}));
+  EXPECT_EQ(fixture.sound.log, (std::vector<std::string>{"main close", "main open Mogpon.mid", "main play notify"}));
 }
 
 TEST(GameWindow, UserMenuFiguresAndColours) {

@@ -18,15 +18,15 @@ TEST(Language, TheFirstDesktopLanguageWithTextsIsChosenAndJapaneseOtherwise) {
     QStringList desktop;  // as QLocale::uiLanguages gives them
     QLocale::Language spoken;
   } cases[] = {
-      {{"en-US", "en-Latn-US", "en"}, QLocale::English},       // LANG=en_US.UTF-8
-      {{"en-GB", "en-Latn-GB"}, QLocale::English},             // no plain "en" in the list
-      {{"en", "en-Latn-US", "en-US"}, QLocale::English},       // LANGUAGE=en
+      {{"en-US", "en-Latn-US", "en"}, QLocale::English},  // LANG=en_US.UTF-8
+      {{"en-GB", "en-Latn-GB"}, QLocale::English},        // no plain "en" in the list
+      {{"en", "en-Latn-US", "en-US"}, QLocale::English},  // LANGUAGE=en
       {{"ja-JP", "ja-Jpan-JP", "ja"}, QLocale::Japanese},
-      {{"C"}, QLocale::Japanese},                              // LANG=C, POSIX or unset
+      {{"C"}, QLocale::Japanese},  // LANG=C, POSIX or unset
       {{}, QLocale::Japanese},
-      {{"de-DE", "de"}, QLocale::Japanese},                    // no German texts
-      {{"fr", "fr-FR", "en", "en-US"}, QLocale::English},      // LANGUAGE=fr:en
-      {{"ja", "en"}, QLocale::Japanese},                       // Japanese first: the texts' own
+      {{"de-DE", "de"}, QLocale::Japanese},                // no German texts
+      {{"fr", "fr-FR", "en", "en-US"}, QLocale::English},  // LANGUAGE=fr:en
+      {{"ja", "en"}, QLocale::Japanese},                   // Japanese first: the texts' own
       {{"en", "ja"}, QLocale::English},
   };
   for (const auto& c : cases)

@@ -25,7 +25,6 @@ namespace {
 using testing::RecordingSound;
 using testing::WindowFixture;
 
-
 // Runs the event loop until every Done raised has reached its handler, those that a
 // handler raised in turn included: a Done that set off another Done, and that one another,
 // shows up as more Dones than the test expects.
@@ -78,8 +77,7 @@ struct TuneState {
 };
 
 std::ostream& operator<<(std::ostream& out, const TuneState& s) {
-  return out << "{open \"" << s.open << "\", " << (s.playing ? "playing" : "silent") << ", " << s.dones
-             << " Done}";
+  return out << "{open \"" << s.open << "\", " << (s.playing ? "playing" : "silent") << ", " << s.dones << " Done}";
 }
 
 TuneState StateOf(const RecordingSound::Player& player) {

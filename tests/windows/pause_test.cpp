@@ -85,8 +85,7 @@ TEST(Pause, APausedGameEndsExactlyAsTheSameGameStraightThrough) {
       {"Pause", [](Form1& main) { QTest::keyClick(&main, Qt::Key_Pause); }},
       {"the menu item", [](Form1& main) { main.mnuGamePause->trigger(); }},
       {"minimising the window", [](Form1& main) { main.showMinimized(); }},
-      {"another program taking the focus",
-       [](Form1&) { emit qApp->applicationStateChanged(Qt::ApplicationInactive); }},
+      {"another program taking the focus", [](Form1&) { emit qApp->applicationStateChanged(Qt::ApplicationInactive); }},
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);

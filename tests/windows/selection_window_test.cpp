@@ -80,16 +80,21 @@ TEST(SelectionWindow, SecondCopyInTheSameFolderEndsWithAClearMessage) {
   testing::ScriptedRandom random;
   testing::FixedClock clock;
   testing::RecordedEnd end;
-  GameProgram second(Services{sound, dialogs, random, clock, end,
+  GameProgram second(Services{sound,
+                              dialogs,
+                              random,
+                              clock,
+                              end,
                               [] { return std::make_unique<testing::ManualTimer>(); },
-                              first.DataFile("User.Dat").parent_path(), {MOGPON_TEST_ASSET_DIR}});
+                              first.DataFile("User.Dat").parent_path(),
+                              {MOGPON_TEST_ASSET_DIR}});
   EXPECT_FALSE(second.Start());
   EXPECT_TRUE(second.failed());
   EXPECT_EQ(end.statuses, std::vector<int>{1});
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0], QStringLiteral("「User.Dat」は、ほかに起動中のモグポン２が使っています。\n"
-                                               "そちらを終了してから、もう一度起動してください。\n（%1）")
-                                    .arg(QString::fromStdString(first.DataFile("User.Dat").string())));
+                                                "そちらを終了してから、もう一度起動してください。\n（%1）")
+                                     .arg(QString::fromStdString(first.DataFile("User.Dat").string())));
   EXPECT_EQ(dialogs.lastTitle, "モグポン２");
   EXPECT_EQ(first.Bytes("User.Dat"), usersBefore);
 }
@@ -104,8 +109,8 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
   {
-    GameProgram program(Services{sound, dialogs, random, clock, end,
-                                 [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
+    GameProgram program(Services{
+        sound, dialogs, random, clock, end, [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
     ASSERT_TRUE(program.Start());
     dialogs.inputs = {"XYZ"};
     program.SelectionWindow()->List1->setCurrentRow(0);
@@ -130,25 +135,25 @@ TEST(ErrorMessages, AreJapanese) {
       texts.push_back(DataErrorText(DataFileError(file, operation, std::strerror(code), code)));
   }
   const std::vector<std::filesystem::path> folders = {"/home/player/games/mogpon", MOGPON_TEST_ASSET_DIR};
-  texts.push_back(PictureErrorText(folders, "DECO1.BMP"));                 // found, not a picture
+  texts.push_back(PictureErrorText(folders, "DECO1.BMP"));                        // found, not a picture
   texts.push_back(PictureErrorText({"/home/player/games/mogpon"}, "DECO1.BMP"));  // not found
   texts.push_back(UnexpectedErrorText(std::runtime_error("")));
   const std::filesystem::path folder = "/home/player/.local/share/mogpon2";
-  for (const auto error : {std::errc::permission_denied, std::errc::read_only_file_system,
-                           std::errc::not_a_directory, std::errc::file_exists, std::errc::no_space_on_device})
+  for (const auto error : {std::errc::permission_denied, std::errc::read_only_file_system, std::errc::not_a_directory,
+                           std::errc::file_exists, std::errc::no_space_on_device})
     texts.push_back(DataFolderErrorText(folder, std::make_error_code(error)));
   texts.push_back(DataFolderErrorText({}, std::make_error_code(std::errc::no_such_file_or_directory)));
   texts.push_back(DataFolderErrorText(folder, std::make_error_code(std::errc::illegal_byte_sequence)));
   texts.push_back(DataFolderErrorText(folder, DataFolderProblem::NotPrivate));
-  texts.push_back(DataErrorText(DataFileError(file, DataFileError::Operation::Open,
-                                              std::string(DataFileError::kSymbolicLink))));
+  texts.push_back(
+      DataErrorText(DataFileError(file, DataFileError::Operation::Open, std::string(DataFileError::kSymbolicLink))));
   for (const QString& text : texts) {
     QString words = text;
-    for (const QString& name : {QString::fromStdString(file.string()), QString::fromStdString(folder.string()),
-                                QString::fromStdString(std::filesystem::absolute(MOGPON_TEST_ASSET_DIR)
-                                                           .lexically_normal().string()),
-                                QStringLiteral("/home/player/games/mogpon"), QStringLiteral("User.Dat"),
-                                QStringLiteral("DECO1.BMP"), QStringLiteral("deco1.bmp")})
+    for (const QString& name :
+         {QString::fromStdString(file.string()), QString::fromStdString(folder.string()),
+          QString::fromStdString(std::filesystem::absolute(MOGPON_TEST_ASSET_DIR).lexically_normal().string()),
+          QStringLiteral("/home/player/games/mogpon"), QStringLiteral("User.Dat"), QStringLiteral("DECO1.BMP"),
+          QStringLiteral("deco1.bmp")})
       words.remove(name);
     EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]"))) << text.toStdString();
   }

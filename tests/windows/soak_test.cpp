@@ -117,10 +117,11 @@ TEST(Soak, FiveHundredGamesLeaveBothFilesExactlyRight) {
   const long dirtyGrowth = atTheEnd.privateDirty - afterWarmUp.privateDirty;
   const long pssGrowth = atTheEnd.pss - afterWarmUp.pss;
   const long heapGrowth = HeapInUseBytes() - heapAfterWarmUp;
-  std::printf("after %d games, over the last %d: private dirty memory grew %ld kB, PSS %ld kB, heap in use %ld bytes "
-              "(%.1f per game)\n",
-              kGames, kGames - kWarmUpGames, dirtyGrowth, pssGrowth, heapGrowth,
-              static_cast<double>(heapGrowth) / (kGames - kWarmUpGames));
+  std::printf(
+      "after %d games, over the last %d: private dirty memory grew %ld kB, PSS %ld kB, heap in use %ld bytes "
+      "(%.1f per game)\n",
+      kGames, kGames - kWarmUpGames, dirtyGrowth, pssGrowth, heapGrowth,
+      static_cast<double>(heapGrowth) / (kGames - kWarmUpGames));
   ::testing::Test::RecordProperty("private_dirty_growth_kB", std::to_string(dirtyGrowth));
   ::testing::Test::RecordProperty("pss_growth_kB", std::to_string(pssGrowth));
   ::testing::Test::RecordProperty("heap_growth_bytes", std::to_string(heapGrowth));
@@ -142,7 +143,11 @@ TEST(Soak, FiveHundredGamesLeaveBothFilesExactlyRight) {
   for (std::size_t i = 0; i < 10; ++i) {
     const Entry& entry = entries[i];
     const LocalDateTime end = EndOf(entry.game);
-    ScoreRecord record{name, entry.score, 30, 13, DayCountOf(end.year, end.month, end.day),
+    ScoreRecord record{name,
+                       entry.score,
+                       30,
+                       13,
+                       DayCountOf(end.year, end.month, end.day),
                        TimeOfDayOf(end.hour, end.minute, end.second)};
     const RecordFile::Record bytes = EncodeScoreRecord(record);
     scores.insert(scores.end(), bytes.begin(), bytes.end());

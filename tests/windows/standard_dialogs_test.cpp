@@ -30,9 +30,11 @@ TEST(StandardDialogs, ColourPickerAndNameBoxSpeakJapanese) {
     std::function<void()> open;
     QStringList expected;
   } cases[] = {
-      {"colour picker", [&] { EXPECT_EQ(dialogs.PickColour(nullptr, Qt::red), std::nullopt); },
+      {"colour picker",
+       [&] { EXPECT_EQ(dialogs.PickColour(nullptr, Qt::red), std::nullopt); },
        {"色を選択", "基本カラー(&B)", "OK", "キャンセル"}},
-      {"name box", [&] { EXPECT_EQ(dialogs.InputName(nullptr, "ユーザー名を入れてください｡", "ユーザー名入力"), ""); },
+      {"name box",
+       [&] { EXPECT_EQ(dialogs.InputName(nullptr, "ユーザー名を入れてください｡", "ユーザー名入力"), ""); },
        {"ユーザー名入力", "OK", "キャンセル"}},
   };
   for (const auto& c : cases) {

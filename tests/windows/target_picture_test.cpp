@@ -65,11 +65,11 @@ TEST(TargetPicture, FoldersAreSearchedOnceNotAtEveryJump) {
 
 // How deco1.bmp in the working folder may be swapped while a game runs.
 enum class Swap {
-  InPlaceOtherLength,           // written over with a picture of another size
-  InPlaceSameLength,            // written over, same length: only the times tell
-  InPlaceSameLengthJustWritten, // the same, moments after it was written: the times may not tell
-  ReplacedByRename,             // a new file renamed over it
-  InPlaceByAPng,                // written over with a PNG picture that keeps the name
+  InPlaceOtherLength,            // written over with a picture of another size
+  InPlaceSameLength,             // written over, same length: only the times tell
+  InPlaceSameLengthJustWritten,  // the same, moments after it was written: the times may not tell
+  ReplacedByRename,              // a new file renamed over it
+  InPlaceByAPng,                 // written over with a PNG picture that keeps the name
 };
 
 class PictureSwappedDuringAGame : public ::testing::TestWithParam<Swap> {};
@@ -88,20 +88,14 @@ TEST_P(PictureSwappedDuringAGame, ShowsAtTheNextJump) {
   ASSERT_EQ(Shown(main), kRed);
 
   switch (GetParam()) {
-    case Swap::InPlaceOtherLength:
-      WritePicture(file, kBlue, 60);
-      break;
+    case Swap::InPlaceOtherLength: WritePicture(file, kBlue, 60); break;
     case Swap::InPlaceSameLength:
-    case Swap::InPlaceSameLengthJustWritten:
-      WritePicture(file, kBlue);
-      break;
+    case Swap::InPlaceSameLengthJustWritten: WritePicture(file, kBlue); break;
     case Swap::ReplacedByRename:
       WritePicture(fixture.DataFile("new.bmp"), kBlue);
       fs::rename(fixture.DataFile("new.bmp"), file);
       break;
-    case Swap::InPlaceByAPng:
-      WritePicture(file, kBlue, 90, "PNG");
-      break;
+    case Swap::InPlaceByAPng: WritePicture(file, kBlue, 90, "PNG"); break;
   }
   fixture.timer().Fire();
   EXPECT_EQ(Shown(main), kBlue);

@@ -71,8 +71,8 @@ int PlainlyDifferentPixels(const QImage& one, const QImage& other) {
     for (int x = 0; x < std::min(one.width(), other.width()); ++x) {
       const QColor a = one.pixelColor(x, y);
       const QColor b = other.pixelColor(x, y);
-      const int change = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                   std::abs(a.blue() - b.blue())});
+      const int change =
+          std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
       if (change > 51) ++different;
     }
   return different;
@@ -99,8 +99,7 @@ TEST(Keyboard, TheBarTheArrowsMoveIsMarked) {
     QScrollBar* control;
     QImage marked, plain;
   } bars[] = {{"time", dialog.ba, timeMarked, timePlain}, {"speed", dialog.bi, speedMarked, speedPlain}};
-  for (const auto& b : bars)
-    EXPECT_GE(PlainlyDifferentPixels(b.marked, b.plain), b.control->width()) << b.bar;
+  for (const auto& b : bars) EXPECT_GE(PlainlyDifferentPixels(b.marked, b.plain), b.control->width()) << b.bar;
 }
 
 // What carries the focus band is what the keys act on, from the first key: Enter chooses
@@ -171,9 +170,7 @@ void ClickStampedAfter(QWidget& widget, QPoint at, int gap) {
 
 TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
   using Gesture = std::function<void(QListWidget&, QPoint)>;
-  const auto click = [](QListWidget& list, QPoint at) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
-  };
+  const auto click = [](QListWidget& list, QPoint at) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at); };
   const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
   const auto twoClicks = [doubleClickTime](int gap) {
     return [doubleClickTime, gap](QListWidget& list, QPoint at) {
@@ -189,10 +186,18 @@ TEST(Mouse, ChoosingAPlayerTakesADoubleClickOrEnterNeverOneClick) {
       {"one click", click, false},
       {"two clicks far apart in time", twoClicks(doubleClickTime + 200), false},
       {"two clicks close together in time", twoClicks(doubleClickTime / 4), true},
-      {"click, then Return", [&](QListWidget& l, QPoint at) { click(l, at); QTest::keyClick(&l, Qt::Key_Return); },
+      {"click, then Return",
+       [&](QListWidget& l, QPoint at) {
+         click(l, at);
+         QTest::keyClick(&l, Qt::Key_Return);
+       },
        true},
       {"click, then keypad Enter",
-       [&](QListWidget& l, QPoint at) { click(l, at); QTest::keyClick(&l, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+       [&](QListWidget& l, QPoint at) {
+         click(l, at);
+         QTest::keyClick(&l, Qt::Key_Enter, Qt::KeypadModifier);
+       },
+       true},
       {"double-click",  // as the toolkit delivers one: press, release, double-click, release
        [&](QListWidget& l, QPoint at) {
          click(l, at);

@@ -40,7 +40,7 @@
 #include "windows/services.h"
 #include "windows/text_fit.h"
 #include "windows/texts.h"
-#include "windows/toolkit.h"
+#include "windows/picture_files.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -133,8 +133,8 @@ TEST(WindowLook, NoCaptionIsCutOff) {
   all.ChooseAndOpenTheOthers(fixture);
   EXPECT_EQ(all.settings->Label1->text(), "180");
   EXPECT_TRUE(all.main->Label3->text().contains("180")) << all.main->Label3->text().toStdString();
-  for (const QWidget* window : {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings),
-                                static_cast<QWidget*>(all.scores)})
+  for (const QWidget* window :
+       {static_cast<QWidget*>(all.main), static_cast<QWidget*>(all.settings), static_cast<QWidget*>(all.scores)})
     EXPECT_EQ(CutCaptions(window), std::vector<std::string>{});
 }
 
@@ -189,8 +189,8 @@ TEST(WindowLook, MessageBoxesAreWideEnoughForTheirTitle) {
   slot.Shots = 48;
   PlayerStats stats;
   const GameResult result = ScoreGame(30, 4, stats);
-  for (const QString& text : {AverageScoreMessage(slot), *ShotRateMessage(slot), AverageScoreMessage(UserRecord{}),
-                              ResultText(result)}) {
+  for (const QString& text :
+       {AverageScoreMessage(slot), *ShotRateMessage(slot), AverageScoreMessage(UserRecord{}), ResultText(result)}) {
     int width = 0;
     QTimer::singleShot(0, [&width] {
       QWidget* box = QApplication::activeModalWidget();
@@ -218,8 +218,10 @@ TEST(WindowLook, NameBoxNotesFitTheirRoom) {
     box.Edit()->insert(paste);
     ASSERT_FALSE(status.text().isEmpty());
     const QStringList lines = status.text().split(u'\n');
-    EXPECT_LE(lines.size() * status.fontMetrics().lineSpacing(), status.contentsRect().height()) << status.text().toStdString();
-    for (const QString& line : lines) EXPECT_LE(TextWidth(&status, line), status.contentsRect().width()) << line.toStdString();
+    EXPECT_LE(lines.size() * status.fontMetrics().lineSpacing(), status.contentsRect().height())
+        << status.text().toStdString();
+    for (const QString& line : lines)
+      EXPECT_LE(TextWidth(&status, line), status.contentsRect().width()) << line.toStdString();
   }
   EXPECT_EQ(box.Edit()->text(), "TaroABCDEFGHIJKLMN～");
   EXPECT_GE(box.frameGeometry().width(), TitleBarWidth(box.windowTitle()));
@@ -264,8 +266,8 @@ void ExpectEveryValueWhole(Form3& table) {
     TextColumn* column;
     int left, width;
   } columns[] = {
-      {table.Places, 0, 600},       {table.Picture2, 600, 2655},  {table.Picture1, 3240, 855},
-      {table.Picture5, 4080, 975},  {table.Picture6, 5040, 975},  {table.Picture3, 6000, 1455},
+      {table.Places, 0, 600},       {table.Picture2, 600, 2655}, {table.Picture1, 3240, 855},
+      {table.Picture5, 4080, 975},  {table.Picture6, 5040, 975}, {table.Picture3, 6000, 1455},
       {table.Picture4, 7440, 1335},
   };
   const QImage shot = table.grab().toImage();
@@ -417,11 +419,14 @@ TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.program().Start());
   Form4& selection = *fixture.program().SelectionWindow();
-  const QString names[] = {
-      QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ"), QStringLiteral("gjpqＷＷＷＷＷＷＷＷ"),
-      QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("寿限無寿限無五劫の擦"),
-      QStringLiteral("ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ"), QStringLiteral("MMMMMMMMMMMMMMMMMMM"),
-      QStringLiteral("Taro"), QStringLiteral("@@@@@@@@@@@@@@@@@@@@")};
+  const QString names[] = {QStringLiteral("ＷＷＷＷＷＷＷＷＷＷ"),
+                           QStringLiteral("gjpqＷＷＷＷＷＷＷＷ"),
+                           QStringLiteral("WWWWWWWWWWWWWWWWWWWW"),
+                           QStringLiteral("寿限無寿限無五劫の擦"),
+                           QStringLiteral("ﾓｸﾞﾗﾀﾀｷﾉﾒｲｼﾞﾝｻﾏﾃﾞｽﾖ"),
+                           QStringLiteral("MMMMMMMMMMMMMMMMMMM"),
+                           QStringLiteral("Taro"),
+                           QStringLiteral("@@@@@@@@@@@@@@@@@@@@")};
   for (int row = 0; row < 8; ++row) {
     fixture.dialogs.inputs.push_back(names[row]);
     selection.List1->setCurrentRow(row);
@@ -445,8 +450,8 @@ TEST(WindowLook, TheListShowsAllEightSlotsWhole) {
     EXPECT_LE(TextAdvance(font, list.devicePixelRatioF(), entry.text()), place.width() - 2 * margin)
         << entry.text().toStdString();
   }
-  EXPECT_TRUE(selection.rect().contains(list.geometry())) << "list at " << Text(list.geometry()) << " in a window of "
-                                                         << selection.width() << " x " << selection.height();
+  EXPECT_TRUE(selection.rect().contains(list.geometry()))
+      << "list at " << Text(list.geometry()) << " in a window of " << selection.width() << " x " << selection.height();
 }
 
 // Each window opened again in later games shows the very icon the first one showed: the

@@ -54,7 +54,8 @@ TEST(WindowPlace, AWindowIsMovedJustEnoughToLieInsideTheArea) {
        QRect(0, 127, 547, 257)},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FitInside(c.outer, c.area, c.smallest), c.expected) << c.what << ": " << Text(FitInside(c.outer, c.area, c.smallest));
+    EXPECT_EQ(FitInside(c.outer, c.area, c.smallest), c.expected)
+        << c.what << ": " << Text(FitInside(c.outer, c.area, c.smallest));
 }
 
 // Each window's outer rectangle as designed, at its designed place (pixels of this scale).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window_test_support.h"
 
 #include <QDialog>
@@ -11,9 +12,9 @@
 #include <random>
 
 #include "audio/sound_names.h"
+#include "windows/fonts.h"
 #include "windows/form4.h"
 #include "windows/name_box.h"
-#include "windows/toolkit.h"
 
 namespace mogpon::testing {
 
@@ -101,14 +102,21 @@ WindowFixture::WindowFixture(bool shippedPictures) {
   folder_ = std::filesystem::temp_directory_path() / ("mogpon-windows-" + std::to_string(entropy()));
   std::filesystem::create_directories(folder_);
   InstallFontSubstitutes();
-  Services services{sound, dialogs, random, clock, end,
+  Services services{sound,
+                    dialogs,
+                    random,
+                    clock,
+                    end,
                     [this] {
                       auto timer = std::make_unique<ManualTimer>();
                       timers_.push_back(timer.get());
                       return timer;
                     },
-                    folder_, {folder_}};
+                    folder_,
+                    {folder_}};
   if (shippedPictures) services.assetFolders.emplace_back(MOGPON_TEST_ASSET_DIR);
+  // Each test remembers its own preferences: none silences another.
+  services.preferencesFile = folder_ / "mogpon2.ini";
   services.findPicture = [this](const std::filesystem::path& folder, std::string_view name) {
     ++pictureLookups[std::string(name)];
     return FindIgnoringCase(folder, name);

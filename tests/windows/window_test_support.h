@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Scripted stand-ins for the outside world, so whole games run through the windows on
 // Qt's offscreen platform without a display, a sound card or luck.
@@ -20,7 +21,8 @@
 namespace mogpon::testing {
 
 // Records every effect and every music command in one log, in order:
-// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID" ...
+// "effect ite.wav", "main open Mogpon.mid", "main play notify", "score open ｽｺｱ.MID",
+// "main pause", "sound off" ...
 //
 // Its players keep what a real player would: the tune open and whether it plays. When a
 // play completes is the shared CompletionRule's to say, and Done is posted to the event

@@ -11,8 +11,7 @@ namespace {
 
 void Render(void* synth, Uint8* stream, int bytes) {
   const int frames = bytes / static_cast<int>(2 * sizeof(float));
-  fluid_synth_write_float(static_cast<fluid_synth_t*>(synth), frames, stream, 0, 2, stream,
-                          1, 2);
+  fluid_synth_write_float(static_cast<fluid_synth_t*>(synth), frames, stream, 0, 2, stream, 1, 2);
 }
 
 }  // namespace
@@ -32,8 +31,7 @@ int main(int argc, char* argv[]) {
   fluid_settings_setnum(settings, "synth.sample-rate", 44100);
   fluid_synth_t* synth = new_fluid_synth(settings);
   fluid_player_t* player = new_fluid_player(synth);
-  if (fluid_synth_sfload(synth, argv[1], 1) == FLUID_FAILED ||
-      fluid_player_add(player, argv[2]) == FLUID_FAILED) {
+  if (fluid_synth_sfload(synth, argv[1], 1) == FLUID_FAILED || fluid_player_add(player, argv[2]) == FLUID_FAILED) {
     std::fprintf(stderr, "FluidSynth could not load %s or %s\n", argv[1], argv[2]);
     return 1;
   }

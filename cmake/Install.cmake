@@ -16,12 +16,19 @@ set(MOGPON_HOMEPAGE "https://github.com/mogpon2/mogpon2" CACHE STRING "The game'
 set(MOGPON_SCREENSHOT_URL "https://raw.githubusercontent.com/mogpon2/mogpon2/main/dist/screenshots"
   CACHE STRING "Where software centres fetch the screenshots in dist/screenshots from")
 
-set(MOGPON_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/mogpon2)
-set(MOGPON_INSTALL_ASSET_DIR ${CMAKE_INSTALL_DATADIR}/mogpon2)
-file(RELATIVE_PATH MOGPON_ASSETS_FROM_PROGRAM
-  ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2 ${CMAKE_INSTALL_FULL_DATADIR}/mogpon2)
-file(RELATIVE_PATH MOGPON_PROGRAM_FROM_BIN
-  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2/mogpon2)
+if(WIN32)
+  # One folder, as Windows programs are: the program with its DLLs, its assets in assets/.
+  set(MOGPON_INSTALL_PROGRAM_DIR .)
+  set(MOGPON_INSTALL_ASSET_DIR assets)
+  set(MOGPON_ASSETS_FROM_PROGRAM assets)
+else()
+  set(MOGPON_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/mogpon2)
+  set(MOGPON_INSTALL_ASSET_DIR ${CMAKE_INSTALL_DATADIR}/mogpon2)
+  file(RELATIVE_PATH MOGPON_ASSETS_FROM_PROGRAM
+    ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2 ${CMAKE_INSTALL_FULL_DATADIR}/mogpon2)
+  file(RELATIVE_PATH MOGPON_PROGRAM_FROM_BIN
+    ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/mogpon2/mogpon2)
+endif()
 
 # mogpon_install_beside_program(target...): installs executables into the program's folder.
 function(mogpon_install_beside_program)

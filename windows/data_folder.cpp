@@ -23,10 +23,11 @@ bool IsNamedWhole(const std::filesystem::path& folder) {
   return Utf8Of(folder).find("\xEF\xBF\xBD") == std::string::npos;
 }
 
-// Makes the missing folders of path, top down; the ones made, in order.
+// Makes the missing folders of path, top down; the ones made, in order. From the root whole
+// ("C:/", not "C:", which Windows' C runtime cannot stat and means a folder of its own).
 std::error_code MakeFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& made) {
-  std::filesystem::path path;
-  for (const auto& part : folder) {
+  std::filesystem::path path = folder.root_path();
+  for (const auto& part : folder.relative_path()) {
     path /= part;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) continue;

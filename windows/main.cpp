@@ -12,6 +12,7 @@
 #include "windows/application.h"
 #include "windows/data_folder.h"
 #include "windows/font_warmup.h"
+#include "windows/packaged_fonts.h"
 #include "windows/preferences.h"
 #include "windows/program.h"
 #include "windows/program_timers.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();
+  mogpon::AddPackagedFonts();
   // Started from the desktop's menu, the program is asked for the player's own data folder;
   // a player who started the game there sees no terminal, so a failure is told in a box.
   const auto dataFolder = mogpon::DataFolderArgument(QApplication::arguments());

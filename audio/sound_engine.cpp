@@ -35,6 +35,9 @@ constexpr auto kDeviceRetry = 2s;           // a device that did not open is tri
 // The device stays open this long after the mix falls silent: what it has mixed is still
 // on its way through the server, and closing drops it.
 constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
+// At the end, silence mixed for this long after the last fade has carried the fade through
+// the server's buffer, which closing the device drops.
+constexpr std::size_t kDrainFrames = kSampleRate / 10;
 
 // What the engine's threads share; it outlives the engine while they run.
 class EngineState final : public DeviceHost {
@@ -93,7 +96,7 @@ class EngineState final : public DeviceHost {
     if (device_ == Device::Open) {
       orders_.push_back(SoundOrder{});  // a hush
       changed_.notify_all();
-      changed_.wait_for(lock, kFadeOutPatience, [this] { return quiet_ && orders_.empty(); });
+      changed_.wait_for(lock, kFadeOutPatience, [this] { return drained_ && orders_.empty(); });
     }
     ended_ = true;
     changed_.notify_all();
@@ -180,7 +183,7 @@ class EngineState final : public DeviceHost {
     const bool idle = music_->Idle() && voice_.Idle();
     quietFrames_ = idle ? quietFrames_ + frames : 0;
     std::lock_guard lock(mutex_);
-    quiet_ = idle;
+    drained_ = idle && quietFrames_ >= kDrainFrames;
     sounding_ = !idle || quietFrames_ < kLingerFrames;
     if (idle) changed_.notify_all();
   }
@@ -231,7 +234,7 @@ class EngineState final : public DeviceHost {
   bool prepared_ = false;
   bool soundOn_ = true;
   bool sounding_ = false;  // the device is needed
-  bool quiet_ = true;      // the mix fell silent
+  bool drained_ = true;    // the mix fell silent kDrainFrames ago
   bool ended_ = false;
   Device device_ = Device::Closed;
   std::chrono::steady_clock::time_point retryAt_;  // when a device that failed is tried again

@@ -28,15 +28,16 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "audio", "fuzz"))
+sys.path.insert(0, os.path.join(HERE, "..", "windows"))
 from bad_input_test import (MIDIS, NOBODY, WAVS, check_score_file, check_user_file, players,  # noqa: E402
                             ranks_of, reachable_temporary_folder, table)
 from hostile_corpus import END, NOTE, midi, track, wav  # noqa: E402
-from program_driver import HIGH_SCORE_TITLE, SELECTION_TITLE, TIME_SCALE, X11, Program, TestFailure, XServer  # noqa: E402
+from program_driver import (HIGH_SCORE_TITLE, SELECTION_TITLE, TIME_SCALE, X11, Program, TestFailure,  # noqa: E402
+                            XServer)
+from real_program_xvfb import check_idle  # noqa: E402
 
 GAMES = 3
 EXIT_LIMIT = 1.0  # seconds from the main window's close to the process's end
-IDLE_CPU_LIMIT = 0.20  # of one core, over IDLE_SPAN seconds: a loop detector, not a speed goal
-IDLE_SPAN = 2.0
 MIB = 1024 * 1024
 
 
@@ -62,12 +63,25 @@ def microsecond_tune():
     return midi(480, track(b"\x00\xff\x51\x03\x00\x00\x01" + quarter + END))
 
 
+def variable_length(value):
+    groups = [value & 0x7F]
+    while value > 0x7F:
+        value >>= 7
+        groups.append(0x80 | value & 0x7F)
+    return bytes(reversed(groups))
+
+
 def huge_tune(path, size=200 * MIB):
-    """A valid header and one track declared to fill the file, the rest left sparse."""
+    """A tune as valid as any, two seconds long, made 200 MB by a text event of zeros, which
+    the file holds sparse."""
+    text = size - 64
+    head = b"\x00\xff\x01" + variable_length(text)
+    tail = NOTE + END
+    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480)
     with open(path, "wb") as out:
-        header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480)
-        out.write(header + b"MTrk" + struct.pack(">I", size - len(header) - 8))
-        out.truncate(size)
+        out.write(header + b"MTrk" + struct.pack(">I", len(head) + text + len(tail)) + head)
+        out.seek(text, os.SEEK_CUR)
+        out.write(tail)
 
 
 def files(content, *names):
@@ -220,22 +234,6 @@ def read(folder, name):
         return b""
 
 
-def cpu_seconds(pid):
-    """User and system time of the whole process, all threads."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def check_idle(pid, when):
-    before = cpu_seconds(pid)
-    time.sleep(IDLE_SPAN)
-    share = (cpu_seconds(pid) - before) / IDLE_SPAN
-    if share >= IDLE_CPU_LIMIT:
-        raise TestFailure(f"the program is busy {when}: {share:.0%} of one core")
-    return share
-
-
 # --- playing ---------------------------------------------------------------------------
 
 class Runner:
@@ -286,10 +284,9 @@ class Runner:
         program.main = program.wait_for(lambda: not program.window(SELECTION_TITLE) and program.main_window())
         if not program.main:
             raise TestFailure(f"the program ended with status {program.status()} after choosing a player")
-        busy = []
         for game in range(1, GAMES + 1):
             self.play_one_game(program, game)
-            busy.append(check_idle(program.process.pid, f"after game {game}"))
+            check_idle(program.process.pid, f"after game {game}")
         closed = time.monotonic()
         program.close_main_window()
         try:
@@ -302,8 +299,7 @@ class Runner:
             raise TestFailure(f"status {status} after closing the main window")
         if read(folder, "User.Dat")[20:22] != GAMES.to_bytes(2, "little"):
             raise TestFailure(f"User.Dat does not count {GAMES} games")
-        return (f"{GAMES} games saved right; idle at {max(busy):.0%} of a core at most; ended {ended:.2f} s "
-                "after its window closed")
+        return f"{GAMES} games saved right, idle after each; ended {ended:.2f} s after its window closed"
 
     def play_one_game(self, program, game):
         folder = program.folder

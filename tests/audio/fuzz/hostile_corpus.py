@@ -1,5 +1,6 @@
 """Seeds for the sound's fuzz targets beside the game's own files: small tunes and effects
-of each kind the game refuses, and a plain one of each, made here.
+of each kind the game refuses, and a plain one of each, made here. Its makers (midi, track,
+wav) also make the bad files of the real-program test tests/program/hostile_files_test.py.
 Usage: hostile_corpus.py TUNES_FOLDER EFFECTS_FOLDER"""
 import struct
 import sys
@@ -42,7 +43,8 @@ EFFECTS = {
     "stereo-8bit.wav": wav(11025, 8, 2, b"\x80\x90" * 500),
 }
 
-for folder, files in ((sys.argv[1], TUNES), (sys.argv[2], EFFECTS)):
-    for name, content in files.items():
-        with open(f"{folder}/{name}", "wb") as out:
-            out.write(content)
+if __name__ == "__main__":
+    for folder, files in ((sys.argv[1], TUNES), (sys.argv[2], EFFECTS)):
+        for name, content in files.items():
+            with open(f"{folder}/{name}", "wb") as out:
+                out.write(content)

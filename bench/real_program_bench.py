@@ -23,6 +23,11 @@ Usage: real_program_bench.py BUILD_DIR [--pairs N] [--peers] [--soak-games N] [-
 3. The sound figures from bench/audio_bench (SDL's dummy driver, as in the game runs).
 4. bench/program_soak.py: 620 short games (--soak-games) on a display of its own, private
    dirty memory and PSS after the 20th and at the end.
+5. The game on a real sound server (tests/windows/sound_server.py: PulseAudio of its own
+   with a null sink): its CPU over 3 s and the streams it holds open on the server, at the
+   selection window, at the main window before the first game, after the high-score
+   window's tune has ended (nothing follows it), in a game, after the game
+   (the title tune repeating) and after the sound is switched off there (Ctrl+M).
 
 Figures only: nothing here passes or fails. CPU times are the kernel's nanosecond clocks
 (the process CPU-time clock for all threads, /proc/PID/task/PID/schedstat for one
@@ -64,9 +69,25 @@ LIBC = ctypes.CDLL(None, use_errno=True)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "program"))
 # X input as the real-program tests give it.
+from program_driver import NAME_BOX_TITLE  # noqa: E402
 from program_driver import TestFailure as Failed  # noqa: E402
 from program_driver import WindowManager, click, key, wait_for, wait_gone, wait_window, windows_named, xdotool  # noqa: E402
 import program_soak  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows"))
+import sound_server  # noqa: E402
+
+
+def enter_first_slot(selection):
+    """Double-clicks the first slot; in a fresh folder the slot is empty and asks for a
+    name first, which is given. Returns the main window."""
+    click(selection, 60, 60, repeat=2)
+    wait_for("the name box or the main window", lambda: windows_named(NAME_BOX_TITLE) or windows_named(MAIN), 15.0)
+    name_box = windows_named(NAME_BOX_TITLE)
+    if name_box:
+        xdotool("windowactivate", "--sync", name_box[0], check=False)
+        xdotool("type", "--delay", 30, "Taro")
+        key(name_box[0], "Return")
+    return wait_window(MAIN)
 
 
 # --- One running program ----------------------------------------------------------------
@@ -256,6 +277,7 @@ class Bench:
         self.short_games = SHORT_GAMES
         self.peers = {}  # by peer_runs: name → figures of each run
         self.soak = None  # by program_soak.soak: memory after its warm-up and at its end
+        self.sound_server = None  # by sound_server_idle: CPU and streams at each moment
 
     def fresh_folder(self, name):
         folder = os.path.join(self.work, name)
@@ -271,8 +293,7 @@ class Bench:
             program.sleep_until(STARTUP_SETTLE)
             figures.update(program.memory())
             figures["idle_selection"] = program.idle_share()
-            click(selection, 60, 60, repeat=2)  # double-click the first slot
-            main = wait_window(MAIN)
+            main = enter_first_slot(selection)
             time.sleep(STARTUP_SETTLE)  # the start-up effect ends
             figures["idle_main"] = program.idle_share()
             key(main, "Escape")  # a game of the usual 30 s
@@ -387,6 +408,11 @@ class Bench:
         key(window, "alt+F4")
         wait_gone(HIGH_SCORES)
 
+    def score_tune_seconds(self):
+        """How long the high-score window's tune plays."""
+        tune = find_ignoring_case(os.path.join(self.build, "windows", "assets"), "ｽｺｱ.MID")
+        return midi_seconds(tune) if tune else 30.0
+
     def end_game(self, main, timeout):
         """Closes the result box; closes the high-score window if the game opened one."""
         result = wait_window(MAIN, timeout, besides=(main,))
@@ -407,13 +433,11 @@ class Bench:
         figures = {}
         try:
             selection = wait_window(SELECTION)
-            click(selection, 60, 60, repeat=2)
-            main = wait_window(MAIN)
+            main = enter_first_slot(selection)
             self.set_long_game(main)
 
             # The high-score window's tune plays once; when it has ended nothing sounds.
-            tune = find_ignoring_case(os.path.join(self.build, "windows", "assets"), "ｽｺｱ.MID")
-            tune_seconds = midi_seconds(tune) if tune else 30.0
+            tune_seconds = self.score_tune_seconds()
             window = self.open_high_scores(main)
             time.sleep(tune_seconds + 3.0)
             self.close_high_scores(window)
@@ -474,7 +498,10 @@ class Bench:
         out = subprocess.run(
             [self.audio_bench, "--benchmark_format=json",
              "--benchmark_filter=BM_EffectStartLatency|BM_PlayToFirstSound|BM_DoneAfterTrackEnd"],
-            capture_output=True, text=True, env=dict(self.env, QT_QPA_PLATFORM="offscreen"))
+            capture_output=True, text=True,
+            # SDL's dummy driver paces the mix as a device does; with no device at all the
+            # engine mixes nothing, and the figures that wait for a tune's end never come.
+            env=dict(self.env, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy"))
 
         def key(name):  # "BM_EffectStartLatency/1/iterations:10" → "BM_EffectStartLatency/1"
             parts = name.split("/")
@@ -483,6 +510,54 @@ class Bench:
             return {key(b["name"]): b for b in json.loads(out.stdout)["benchmarks"]}
         except (json.JSONDecodeError, KeyError):
             raise Failed(f"audio_bench gave no figures: {out.stderr.strip()[-300:]}")
+
+
+    # 5. A real sound server.
+    def sound_server_idle(self):
+        """The game's CPU and its streams on the server at each moment of SOUND_SERVER_MOMENTS."""
+        folder = self.fresh_folder("sound-server")
+        with sound_server.NullSinkServer(os.devnull) as server:
+            program = Launched(self.first_map, [self.game], folder, dict(self.env, **server.client_env()))
+            try:
+                return self.sound_server_moments(program, server)
+            finally:
+                program.stop()
+
+    def sound_server_moments(self, program, server):
+        figures = {}
+
+        def measure(moment):
+            figures[moment] = {"cpu": program.idle_share(), "streams": server_streams(server)}
+
+        selection = wait_window(SELECTION)
+        program.sleep_until(STARTUP_SETTLE)
+        measure("selection")
+        main = enter_first_slot(selection)
+        time.sleep(STARTUP_SETTLE)  # the start-up effect ends
+        measure("main")
+        window = self.open_high_scores(main)  # its tune plays once, and nothing follows
+        time.sleep(self.score_tune_seconds() + 1.0)
+        self.close_high_scores(window)
+        time.sleep(1.0)
+        measure("after_tune")
+        key(main, "Escape")
+        time.sleep(STARTUP_SETTLE)
+        measure("game")
+        key(main, "ctrl+s")
+        self.end_game(main, timeout=10.0)
+        time.sleep(STARTUP_SETTLE)
+        measure("title_tune")
+        key(main, "ctrl+m")  # ｵﾌﾟｼｮﾝ → 音を鳴らす, off
+        time.sleep(STARTUP_SETTLE)
+        measure("sound_off")
+        return figures
+
+
+def server_streams(server):
+    """The playback streams open on the server (its sink inputs)."""
+    out = subprocess.run(["pactl", f"--server=unix:{server.socket}", "list", "short", "sink-inputs"],
+                         env=server.env, capture_output=True, text=True).stdout
+    return len(out.splitlines())
 
 
 # --- The table --------------------------------------------------------------------------
@@ -582,6 +657,23 @@ def audio_rows(row, audio):
             f"{done['mean_ms']:.1f} / {done['worst_ms']:.1f} ms")
 
 
+SOUND_SERVER_MOMENTS = (
+    ("selection", "at the selection window"),
+    ("main", "at the main window before the first game"),
+    ("after_tune", "after the high-score tune has ended, before the first game"),
+    ("game", "in a game, its tune playing"),
+    ("title_tune", "after a game, the title tune repeating"),
+    ("sound_off", "after a game, the sound switched off (Ctrl+M)"),
+)
+
+
+def sound_server_rows(row, figures):
+    for moment, when in SOUND_SERVER_MOMENTS:
+        streams = figures[moment]["streams"]
+        row(f"CPU on a real sound server (PulseAudio, null sink), {when}",
+            f"{share(figures[moment]['cpu'])}; {streams} stream{'' if streams == 1 else 's'} open on the server")
+
+
 def soak_row(row, soak):
     (dirty_start, pss_start), (dirty_end, pss_end) = soak["start"], soak["end"]
     row(f"private dirty memory over {soak['games'] - program_soak.WARM_UP} short games after the "
@@ -642,6 +734,8 @@ def table(bench, games, bares, session, audio, load_before, load_after):
         row("idle CPU after the tunes end", share(session["idle_after_tunes"]),
             share(median([b["idle"] for b in bares])) if bares else "")
         tick_rows(row, session)
+    if bench.sound_server:
+        sound_server_rows(row, bench.sound_server)
     if audio:
         audio_rows(row, audio)
     if session:
@@ -762,6 +856,10 @@ def main():
             audio = None if args.no_audio else bench.audio()
         except Failed as failure:
             bench.notes.append(f"Sound figures not measured: {failure}.")
+        try:
+            bench.sound_server = bench.sound_server_idle()
+        except (Failed, RuntimeError) as failure:
+            bench.notes.append(f"CPU on a real sound server not measured: {failure}.")
     if args.soak_games:
         print(f"soak: {args.soak_games} short games on a display of their own", file=sys.stderr)
         try:

@@ -86,16 +86,21 @@ class Recording:
     def peak(self):
         return max((abs(s) for s in self.samples), default=0)
 
-    def largest_step_into_silence(self):
-        """The largest magnitude of a frame just before 64 frames of silence, or at the end."""
+    def largest_step_into_silence(self, silence=RATE // 5):
+        """The largest magnitude of a frame just before `silence` frames of silence (a fifth of a
+        second) or the silence the recording ends in, or of the last frame. A sound the program
+        stops goes quiet for longer than that; a busy machine's sound server can leave a shorter
+        gap in a sound that then goes on, which is no cut of the program's."""
         s = self.samples
         magnitude = [max(abs(s[2 * f]), abs(s[2 * f + 1])) for f in range(self.frames)]
         largest = magnitude[-1] if magnitude else 0
         zeros = 0
         for f, m in enumerate(magnitude):
             zeros = zeros + 1 if m == 0 else 0
-            if zeros == 64 and f >= 64:
-                largest = max(largest, magnitude[f - 64])
+            if zeros == silence and f >= silence:
+                largest = max(largest, magnitude[f - silence])
+        if 64 <= zeros < min(silence, self.frames):
+            largest = max(largest, magnitude[-1 - zeros])
         return largest
 
     def heard(self, tones, threshold=400.0):

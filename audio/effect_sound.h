@@ -28,4 +28,8 @@ struct EffectSound {
 // holds no sound or goes past the limits.
 std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file);
 
+// What plays in place of an effect that cannot be read: a two-tone chime of about a quarter
+// of a second (the desktop has no standard alert sound), interleaved stereo at sampleRate.
+std::vector<std::int16_t> AlertSound(int sampleRate);
+
 }  // namespace mogpon

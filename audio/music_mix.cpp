@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/fade.h"
-#include "audio/mix_format.h"
+#include "audio/sound_engine.h"
 
 namespace mogpon {
 

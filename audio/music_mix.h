@@ -21,11 +21,33 @@
 #include <vector>
 
 #include "audio/completion_rule.h"
-#include "audio/sound_order.h"
+#include "audio/sound_names.h"
+#include "audio/sound_system.h"
 #include "audio/tune.h"
 #include "audio/tune_synth.h"
 
 namespace mogpon {
+
+// Where a player's completions go: its Done, with the notify code and the number of the
+// play it reports.
+using DoneCall = std::function<void(int notifyCode, std::uint64_t play)>;
+
+// What the user-interface thread asks of the mix; the engine hands them over at the start
+// of each buffer.
+struct SoundOrder {
+  enum class Kind { Effect, Music, Hush };
+  Kind kind = Kind::Hush;
+  Effect effect = Effect::Decopopora;
+  // Music: the player, its command, and the player's number for the play it begins.
+  std::uint64_t player = 0;
+  MusicCommand command = MusicCommand::Unknown;
+  std::uint64_t play = 0;
+  bool notify = false;
+  // Open: the tune's name, the player's role and where its completions go.
+  std::string tune;
+  MusicRole role = MusicRole::Background;
+  std::shared_ptr<const DoneCall> done;
+};
 
 class MusicMix {
  public:

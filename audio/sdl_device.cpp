@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "audio/mix_format.h"
+#include "audio/sound_engine.h"
 #include "audio/sound_library_messages.h"
 
 namespace mogpon {

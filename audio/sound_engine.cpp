@@ -1,4 +1,3 @@
-// The sound engine as wiring (sound_engine.h says which room does what).
 #include "audio/sound_engine.h"
 
 #include <algorithm>
@@ -7,20 +6,20 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
-#include "audio/alert_sound.h"
 #include "audio/effect_sound.h"
 #include "audio/effect_voice.h"
-#include "audio/engine_music_player.h"
 #include "audio/limiter.h"
-#include "audio/mix_format.h"
 #include "audio/music_mix.h"
 #include "audio/sdl_device.h"
-#include "audio/sound_file.h"
 #include "audio/tune_file.h"
 #include "audio/tune_synth.h"
+#include "data/file_lookup.h"
 
 namespace mogpon {
 
@@ -35,6 +34,16 @@ constexpr auto kDeviceRetry = 2s;           // a device that did not open is tri
 // The device stays open this long after the mix falls silent: what it has mixed is still
 // on its way through the server, and closing drops it.
 constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
+
+// A plain name is looked up in the folders ignoring case; a path (UTF-8) is taken as it is.
+std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
+                                                   const std::string& name) {
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+  if (!path.has_parent_path()) return FindInFolders(folders, name);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return path;
+  return std::nullopt;
+}
 
 // What the engine's threads share; it outlives the engine while they run.
 class EngineState final : public DeviceHost {
@@ -72,6 +81,7 @@ class EngineState final : public DeviceHost {
   // User-interface thread.
   void Send(SoundOrder order) {
     std::lock_guard lock(mutex_);
+    if (ended_) return;
     if (order.kind == SoundOrder::Kind::Effect) {
       if (!soundOn_) return;
       // Before the engine is prepared only the newest effect is worth keeping: it would cut
@@ -249,14 +259,81 @@ class EngineState final : public DeviceHost {
   std::size_t quietFrames_ = 0;
 };
 
+// A music player, on the user-interface thread: its command words become orders for the
+// mix, and the mix's completions a Done for the play in effect only. One that outlives the
+// engine is harmless: its commands then do nothing.
+class EngineMusicPlayer final : public MusicPlayer {
+ public:
+  EngineMusicPlayer(std::weak_ptr<EngineState> state, std::uint64_t id, MusicRole role)
+      : state_(std::move(state)), role_(role), id_(id), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
+    done_ = std::make_shared<const DoneCall>([link = link_](int code, std::uint64_t play) {
+      if (!link->self || !link->self->Done || play != link->play) return;
+      // A copy: the handler may well destroy this player.
+      const auto done = link->self->Done;
+      done(code);
+    });
+  }
+
+  ~EngineMusicPlayer() override {
+    link_->self = nullptr;
+    Send(MusicCommand::Close);
+  }
+
+  void Command(std::string_view command) override {
+    const MusicCommand word = ParseMusicCommand(command);
+    if (word == MusicCommand::Unknown) return;
+    // "open", "close", "prev" and "play" end the play in effect: a Done on its way for it
+    // is stale. (An "open" while a tune is open changes nothing, and a Done stays due.)
+    const bool opens = word == MusicCommand::Open && !open_ && OpensTunes(DeviceType) && !FileName.empty();
+    if (word == MusicCommand::Open && !opens) return;
+    if (word == MusicCommand::Open || word == MusicCommand::Close || word == MusicCommand::Prev ||
+        word == MusicCommand::Play)
+      ++link_->play;
+    if (word == MusicCommand::Open) open_ = true;
+    if (word == MusicCommand::Close) open_ = false;
+    Send(word);
+  }
+
+ private:
+  // Lives on the user-interface thread: cleared when the player goes, so a Done already
+  // posted finds nobody; and the number of the play in effect, so a Done posted for an
+  // earlier play (one that ended just as a command replaced it) is dropped.
+  struct PlayerLink {
+    MusicPlayer* self = nullptr;
+    std::uint64_t play = 0;
+  };
+
+  void Send(MusicCommand word) {
+    const auto state = state_.lock();
+    if (!state) return;
+    SoundOrder order;
+    order.kind = SoundOrder::Kind::Music;
+    order.player = id_;
+    order.command = word;
+    order.play = link_->play;
+    order.notify = Notify;
+    if (word == MusicCommand::Open) {
+      order.tune = FileName;
+      order.role = role_;
+      order.done = done_;
+    }
+    state->Send(std::move(order));
+  }
+
+  std::weak_ptr<EngineState> state_;
+  MusicRole role_;
+  std::uint64_t id_;
+  std::shared_ptr<PlayerLink> link_;
+  std::shared_ptr<const DoneCall> done_;
+  bool open_ = false;  // an "open" was sent since the last "close"
+};
+
 class Engine final : public SoundEngine, private EffectPlayer {
  public:
   Engine(UiPoster post, SoundEngineOptions options)
       : pull_(options.output == SoundEngineOptions::Output::Pull),
         bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
-        state_(std::make_shared<EngineState>(std::move(post), std::move(options))),
-        sink_(
-            std::make_shared<const OrderSink>([state = state_](SoundOrder order) { state->Send(std::move(order)); })) {
+        state_(std::make_shared<EngineState>(std::move(post), std::move(options))) {
     if (pull_) {
       state_->Prepare();
       return;
@@ -269,7 +346,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
-    return NewEngineMusicPlayer(sink_, ++players_, role);
+    return std::make_unique<EngineMusicPlayer>(state_, ++players_, role);
   }
   void SetSoundOn(bool on) override { state_->SetSoundOn(on); }
   std::string OutputName() const override { return state_->OutputName(); }
@@ -296,7 +373,6 @@ class Engine final : public SoundEngine, private EffectPlayer {
   const bool pull_;
   const std::size_t bufferFrames_;
   const std::shared_ptr<EngineState> state_;
-  const std::shared_ptr<const OrderSink> sink_;
   std::uint64_t players_ = 0;
 };
 

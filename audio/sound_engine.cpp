@@ -12,11 +12,13 @@
 #include <thread>
 #include <utility>
 
+#include <SDL.h>
+
 #include "audio/effect_sound.h"
 #include "audio/effect_voice.h"
 #include "audio/limiter.h"
 #include "audio/music_mix.h"
-#include "audio/sdl_device.h"
+#include "audio/sound_library_messages.h"
 #include "audio/tune_file.h"
 #include "audio/tune_synth.h"
 #include "data/file_lookup.h"
@@ -46,9 +48,11 @@ std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesy
 }
 
 // What the engine's threads share; it outlives the engine while they run.
-class EngineState final : public DeviceHost {
+class EngineState {
  public:
   enum class Device { Closed, Opening, Open, Silent };
+  // What the device thread is to do next.
+  enum class Next { Open, Wait, Close, End };
 
   EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
     mix_.resize(kChunkFrames * 2);
@@ -122,7 +126,10 @@ class EngineState final : public DeviceHost {
     return NameLocked();
   }
 
-  Next AwaitChange(bool deviceOpen) override {
+  // The device thread waits here for what to do: open (a sound is due, the device is
+  // closed), close (nothing sounds), end (the engine is gone), or wait on (the device is
+  // open and still needed; the thread then checks it is still there).
+  Next AwaitChange(bool deviceOpen) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (ended_) return Next::End;
@@ -152,7 +159,9 @@ class EngineState final : public DeviceHost {
     }
   }
 
-  void DeviceSettled(const std::string& driver) override {
+  // The device opened with this driver, or (empty) did not, or went away: silent until a
+  // later sound tries again.
+  void DeviceSettled(const std::string& driver) {
     std::lock_guard lock(mutex_);
     device_ = driver.empty() ? Device::Silent : Device::Open;
     retryAt_ = std::chrono::steady_clock::now() + kDeviceRetry;
@@ -162,7 +171,7 @@ class EngineState final : public DeviceHost {
 
   // Mixes one buffer: the orders given since the last, the tunes, the effect, the
   // limiter; then the completions go out.
-  void Mix(std::int16_t* out, std::size_t frames) noexcept override {
+  void Mix(std::int16_t* out, std::size_t frames) noexcept {
     std::fill_n(out, frames * 2, 0);
     bool on = true;
     {
@@ -259,6 +268,75 @@ class EngineState final : public DeviceHost {
   std::size_t quietFrames_ = 0;
 };
 
+void SDLCALL Callback(void* host, Uint8* stream, int bytes) {
+  static_cast<EngineState*>(host)->Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
+}
+
+SDL_AudioDeviceID OpenDevice(EngineState& host, int bufferFrames) {
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(bufferFrames);
+  want.callback = &Callback;
+  want.userdata = &host;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) return 0;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  host.DeviceSettled(driver ? driver : "?");
+  SDL_PauseAudioDevice(device, 0);
+  return device;
+}
+
+// SDL's audio subsystem is set up and taken down by one thread at a time: the device thread
+// of an engine just closed may still be at it. Only device threads take this lock.
+std::mutex& SubsystemMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// SDL's audio, set up for the first device and for as long as one may open: a machine
+// with none is let go of at once.
+bool SetUpSdlAudio() {
+  SilenceSoundLibraryMessages();
+  // SDL's audio brings up its events, which by default catch SIGINT and SIGTERM to turn
+  // them into quit events nobody reads here: the game would no longer end on them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// The device's own thread, which nobody waits for or joins: a server that never answers
+// keeps only it. It opens the device when a sound is due and closes it once nothing sounds,
+// so a game at rest costs nothing on the sound server and the windows never wait on SDL or
+// its device lock.
+void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
+  bool setUp = false;
+  SDL_AudioDeviceID device = 0;
+  for (;;) {
+    const EngineState::Next next = host->AwaitChange(device != 0);
+    const bool gone = device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    std::lock_guard lock(SubsystemMutex());
+    if (device && (next != EngineState::Next::Wait || gone)) {
+      SDL_CloseAudioDevice(device);  // waits for the callback to return
+      device = 0;
+      if (gone) host->DeviceSettled("");
+    }
+    if (next == EngineState::Next::Open && !device) {
+      if (!setUp) setUp = SetUpSdlAudio();
+      device = setUp ? OpenDevice(*host, bufferFrames) : 0;
+      if (!device) host->DeviceSettled("");
+    }
+    if (setUp && !device && (gone || next != EngineState::Next::Close)) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);  // nothing there, or it went away: set up anew next time
+      setUp = false;
+    }
+    if (next == EngineState::Next::End) break;
+  }
+  // SDL keeps its error text per thread; a thread it did not create must free it itself.
+  SDL_TLSCleanup();
+}
+
 // A music player, on the user-interface thread: its command words become orders for the
 // mix, and the mix's completions a Done for the play in effect only. One that outlives the
 // engine is harmless: its commands then do nothing.
@@ -339,7 +417,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
       return;
     }
     std::thread([state = state_] { state->Prepare(); }).detach();
-    StartSdlDevice(state_, static_cast<int>(bufferFrames_));
+    std::thread([state = state_, frames = static_cast<int>(bufferFrames_)] { RunDevice(state, frames); }).detach();
   }
 
   ~Engine() override { state_->End(); }

@@ -9,7 +9,7 @@
 // Completions are posted to the user-interface thread once their buffer is mixed.
 //
 // The soundfont, the effects and the tunes are read on a thread of their own; orders
-// given until then wait, in order (of effects, only the newest). The device (sdl_device.h)
+// given until then wait, in order (of effects, only the newest). The device
 // opens when a sound is due and closes once nothing sounds. Neither thread is ever waited
 // for: a sound server that never answers or a render that never returns does not hold up
 // the program's end.

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "audio/effect_player.h"
+#include "audio/sound_names.h"
 #include "audio/music_player.h"
 
 namespace mogpon {
@@ -27,6 +27,17 @@ namespace mogpon {
 using UiPoster = std::function<void(std::function<void()>)>;
 
 enum class MusicRole { Background, Fanfare };
+
+// Short sound effects, one at a time.
+class EffectPlayer {
+ public:
+  virtual ~EffectPlayer() = default;
+
+  // Starts the effect and returns at once. A new effect cuts the one still playing. An
+  // effect whose file cannot be found or read plays the alert sound instead. Nothing is
+  // reported and nothing fails.
+  virtual void PlayEffect(Effect effect) = 0;
+};
 
 class SoundSystem {
  public:

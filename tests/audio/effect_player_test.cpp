@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/effect_sound.h"
-#include "audio/fade.h"
+#include "audio/effect_voice.h"
 #include "sound_test_fixture.h"
 
 namespace mogpon {

@@ -2,16 +2,13 @@
 // The music players as the mix sees them: each player's open tune on the one synth, who
 // is heard, a fade at every cut, and when a play ends. Only the thread that mixes uses it.
 //
-// Who is heard: of the tunes with a play in effect, or whose last notes still ring after
-// their play reached its end, a Fanfare player's beats every Background player's, and
-// among equals the one started last wins. Every other tune is held where it is, silent:
-// it plays on from there, with its instruments, once it is the winner again, so a tune
-// started while a fanfare sounds starts from its top when the fanfare is over. A tune that
-// stops being heard (held, stopped, rewound or closed) fades out over a few milliseconds
-// rather than stopping dead; the next one starts once it has.
+// Who is heard: of the tunes playing, or whose last notes still ring, a Fanfare player's
+// beats every Background player's, and among equals the one started last. Every other tune
+// is held, silent, where it is, and plays on from there with its instruments once it wins
+// again. A tune that stops being heard fades out; the next one starts once it has.
 //
-// When each play reports is CompletionRule's to say; the completions wait in Completions()
-// for the caller to deliver once the buffer has gone out.
+// When each play reports is CompletionRule's to say; the caller delivers Completions()
+// once the buffer has gone out.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +25,10 @@
 
 namespace mogpon {
 
-// Where a player's completions go: its Done, with the notify code and the number of the
-// play it reports.
+// A player's Done, with the notify code and the number of the play it reports.
 using DoneCall = std::function<void(int notifyCode, std::uint64_t play)>;
 
-// What the user-interface thread asks of the mix; the engine hands them over at the start
-// of each buffer.
+// What the user-interface thread asks of the mix, handed over at the start of each buffer.
 struct SoundOrder {
   enum class Kind { Effect, Music, Hush };
   Kind kind = Kind::Hush;

@@ -79,8 +79,7 @@ void MusicMix::Rewind(Player& p) {
   p.saved = false;  // from its top it sets its own instruments
 }
 
-// "open" while a tune is open keeps it; a tune that cannot be opened leaves the player
-// closed.
+// "open" while a tune is open keeps it; one that cannot be opened leaves the player closed.
 void MusicMix::Open(const SoundOrder& order) {
   if (!synth_ || Owned(order.player) || players_.size() >= kMostTunes) return;
   const auto midi = files_ ? files_(order.tune) : nullptr;
@@ -185,8 +184,7 @@ void MusicMix::Add(std::int32_t* out, std::size_t frames) {
   if (fadeLength_ > 0 && faded_ >= fadeLength_) FinishCut();
 }
 
-// What the buffer told of the tune that sounds: its end, a file FluidSynth gave up on, or
-// a release that is over.
+// The end of the tune that sounds, a file FluidSynth gave up on, or a release that is over.
 void MusicMix::Settle(std::size_t frames) {
   if (running_ && sounding_->tune->Ended()) {
     running_ = false;

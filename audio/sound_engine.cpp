@@ -126,9 +126,7 @@ class EngineState {
     return NameLocked();
   }
 
-  // The device thread waits here for what to do: open (a sound is due, the device is
-  // closed), close (nothing sounds), end (the engine is gone), or wait on (the device is
-  // open and still needed; the thread then checks it is still there).
+  // The device thread's next step; on Wait it checks the open device is still there.
   Next AwaitChange(bool deviceOpen) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -159,7 +157,7 @@ class EngineState {
     }
   }
 
-  // The device opened with this driver, or (empty) did not, or went away: silent until a
+  // The device opened with this driver, or (empty) did not or went away: silent until a
   // later sound tries again.
   void DeviceSettled(const std::string& driver) {
     std::lock_guard lock(mutex_);
@@ -169,8 +167,8 @@ class EngineState {
     changed_.notify_all();
   }
 
-  // Mixes one buffer: the orders given since the last, the tunes, the effect, the
-  // limiter; then the completions go out.
+  // One buffer: the orders since the last, the tunes, the effect, the limiter; then the
+  // completions go out.
   void Mix(std::int16_t* out, std::size_t frames) noexcept {
     std::fill_n(out, frames * 2, 0);
     bool on = true;
@@ -289,8 +287,8 @@ SDL_AudioDeviceID OpenDevice(EngineState& host, int bufferFrames) {
   return device;
 }
 
-// SDL's audio subsystem is set up and taken down by one thread at a time: the device thread
-// of an engine just closed may still be at it. Only device threads take this lock.
+// SDL's audio is set up and taken down by one device thread at a time: that of an engine
+// just closed may still be at it.
 std::mutex& SubsystemMutex() {
   static std::mutex mutex;
   return mutex;
@@ -306,10 +304,9 @@ bool SetUpSdlAudio() {
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
-// The device's own thread, which nobody waits for or joins: a server that never answers
-// keeps only it. It opens the device when a sound is due and closes it once nothing sounds,
-// so a game at rest costs nothing on the sound server and the windows never wait on SDL or
-// its device lock.
+// The device's own thread, never waited for: a server that never answers keeps only it.
+// The device is open only while a sound is due, so a game at rest costs the sound server
+// nothing, and the windows never wait on SDL's device lock.
 void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
   bool setUp = false;
   SDL_AudioDeviceID device = 0;
@@ -337,9 +334,8 @@ void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
   SDL_TLSCleanup();
 }
 
-// A music player, on the user-interface thread: its command words become orders for the
-// mix, and the mix's completions a Done for the play in effect only. One that outlives the
-// engine is harmless: its commands then do nothing.
+// A music player, on the user-interface thread: its commands become orders for the mix,
+// and the mix's completions a Done for the play in effect only.
 class EngineMusicPlayer final : public MusicPlayer {
  public:
   EngineMusicPlayer(std::weak_ptr<EngineState> state, std::uint64_t id, MusicRole role)
@@ -373,9 +369,8 @@ class EngineMusicPlayer final : public MusicPlayer {
   }
 
  private:
-  // Lives on the user-interface thread: cleared when the player goes, so a Done already
-  // posted finds nobody; and the number of the play in effect, so a Done posted for an
-  // earlier play (one that ended just as a command replaced it) is dropped.
+  // On the user-interface thread: a Done posted after the player went, or for an earlier
+  // play (one that ended just as a command replaced it), finds nobody.
   struct PlayerLink {
     MusicPlayer* self = nullptr;
     std::uint64_t play = 0;

@@ -103,7 +103,8 @@ void MusicMix::Close(Player& player) {
 }
 
 void MusicMix::Raise(const Player& player, int notifyCode) {
-  completions_.push_back({player.done, notifyCode, player.play});
+  if (!player.done) return;
+  completions_.push_back([done = player.done, notifyCode, play = player.play] { (*done)(notifyCode, play); });
 }
 
 // The winner plays, once what it cut has faded out; everyone else is held.

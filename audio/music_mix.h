@@ -60,13 +60,8 @@ class MusicMix {
   // Nothing sounds, nor will until an order.
   bool Idle() const;
 
-  struct Completion {
-    std::shared_ptr<const DoneCall> done;
-    int notifyCode = 0;
-    std::uint64_t play = 0;
-  };
-  // The completions raised since they were last taken; the caller clears it.
-  std::vector<Completion>& Completions() { return completions_; }
+  // The Done calls raised since they were last taken; the caller clears it.
+  std::vector<std::function<void()>>& Completions() { return completions_; }
 
  private:
   struct Player;
@@ -87,7 +82,7 @@ class MusicMix {
   TuneSynth* synth_;
   TuneFiles files_;
   std::vector<std::unique_ptr<Player>> players_;  // the open tunes, and a closed one fading out
-  std::vector<Completion> completions_;
+  std::vector<std::function<void()>> completions_;
   std::uint64_t plays_ = 0;  // plays begun, to tell the last one
 
   // The tune the synth's sound belongs to, if any.

@@ -227,16 +227,14 @@ class EngineState {
 
   // Posted from the thread that mixes, once the buffer holding what they report is out.
   void PostCompletions() {
-    auto& completions = music_->Completions();
-    for (auto& completion : completions) {
-      if (!post_ || !completion.done) continue;
+    for (auto& completion : music_->Completions()) {
       try {
-        post_([done = completion.done, code = completion.notifyCode, play = completion.play] { (*done)(code, play); });
+        if (post_) post_(std::move(completion));
       } catch (...) {
         // That Done is lost; the tunes play on.
       }
     }
-    completions.clear();
+    music_->Completions().clear();
   }
 
   const UiPoster post_;

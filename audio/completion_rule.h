@@ -1,15 +1,12 @@
 #pragma once
-// What a music player's commands leave it doing, and when it raises Done. Every player
-// follows this one rule: the engine's players and the stand-ins the window tests use.
+// What a music player's commands leave it doing, and when it raises Done: one rule for the
+// engine's players and the window tests' stand-ins.
 //
 // A "play" issued while Notify is set is watched, and Done is raised once for it: when the
 // play reaches the end of its tune, or when "stop" stops it. A play that "prev", "close",
 // "open" or another "play" takes the place of raises nothing; "pause" and "resume" keep
-// it watched; no other command raises anything of its own.
-//
-// Why a superseded play stays silent: the main window's Done handler closes the device and
-// plays the title tune again. If that "close" reported the play the start button had just
-// begun, the handler would run again, close again, and so on for ever.
+// it watched. A superseded play stays silent because the main window's Done handler closes
+// and plays the title tune again: were that "close" to report, the handler would run for ever.
 
 #include <optional>
 #include <utility>
@@ -72,7 +69,6 @@ class CompletionRule {
   bool Open() const { return open_; }
   bool Playing() const { return playing_; }
   bool Paused() const { return paused_; }
-  bool Watching() const { return watched_; }
 
  private:
   void Halt() { playing_ = paused_ = false; }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/fade.h"
-
 namespace mogpon {
 
 void EffectVoice::Start(std::shared_ptr<const EffectSound> sound) {
@@ -41,9 +39,15 @@ void EffectVoice::MixFading(std::int32_t* out, std::size_t frames) {
   for (Playing& voice : fading_) {
     if (!voice.sound) continue;
     const EffectSound& sound = *voice.sound;
+    const std::int16_t* from = sound.samples.data() + voice.position * sound.channels;
+    const std::size_t right = sound.channels - 1;
     const std::size_t n = std::min(frames, voice.fadeLength - voice.faded);
-    AddFading(sound.samples.data() + voice.position * sound.channels, sound.channels, n, voice.fadeLength, voice.faded,
-              out);
+    const auto total = static_cast<std::int32_t>(voice.fadeLength);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto gain = total - 1 - static_cast<std::int32_t>(voice.faded + i);
+      out[i * 2] += from[i * sound.channels] * gain / total;
+      out[i * 2 + 1] += from[i * sound.channels + right] * gain / total;
+    }
     voice.position += n;
     voice.faded += n;
     if (voice.faded >= voice.fadeLength) voice = {};

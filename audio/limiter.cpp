@@ -4,7 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/sound_engine.h"
+
 namespace mogpon {
+
+namespace {
+
+constexpr float kReleaseRate = 1.0f / (0.05f * kSampleRate);
+
+}  // namespace
 
 // With the gain at rest and nothing over the ceiling, the buffer passes as it is.
 bool Limiter::PassUnchanged(const std::int32_t* in, std::int16_t* out, std::size_t frames) const {

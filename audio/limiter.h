@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/mix_format.h"
-
 namespace mogpon {
 
 class Limiter {
@@ -24,7 +22,6 @@ class Limiter {
 
  private:
   static constexpr float kAttackStep = 1.0f / 64;  // from full gain to none in 64 frames at most
-  static constexpr float kReleaseRate = 1.0f / (0.05f * kSampleRate);
 
   bool PassUnchanged(const std::int32_t* in, std::int16_t* out, std::size_t frames) const;
 

@@ -1,12 +1,9 @@
 #pragma once
-// What the windows ask of their music players at each moment of the game, in one place:
-// the windows call these, and so do the tests that play the windows' music on the real
-// sound engine.
+// What the windows ask of their music players at each moment of the game, in one place
+// for the windows and the tests that play their music on the real engine.
 //
-// The main window's player carries the title tune and repeats it: its Done handler calls
-// RestartTitleTune, so every end of a play (a tune that plays out, or the "stop" at the end
-// of a game) brings the title tune back from its top. The high-score window's player plays
-// its fanfare once.
+// The main window's Done handler calls RestartTitleTune, so every end of a play brings the
+// title tune back from its top. The high-score window plays its fanfare once.
 
 #include "audio/music_player.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/fade.h"
-#include "audio/mix_format.h"
+#include "audio/effect_voice.h"
+#include "audio/sound_engine.h"
 
 namespace mogpon {
 
@@ -79,8 +79,7 @@ void MusicMix::Rewind(Player& p) {
   p.saved = false;  // from its top it sets its own instruments
 }
 
-// "open" while a tune is open keeps it; a tune that cannot be opened leaves the player
-// closed.
+// "open" while a tune is open keeps it; one that cannot be opened leaves the player closed.
 void MusicMix::Open(const SoundOrder& order) {
   if (!synth_ || Owned(order.player) || players_.size() >= kMostTunes) return;
   const auto midi = files_ ? files_(order.tune) : nullptr;
@@ -104,7 +103,8 @@ void MusicMix::Close(Player& player) {
 }
 
 void MusicMix::Raise(const Player& player, int notifyCode) {
-  completions_.push_back({player.done, notifyCode, player.play});
+  if (!player.done) return;
+  completions_.push_back([done = player.done, notifyCode, play = player.play] { (*done)(notifyCode, play); });
 }
 
 // The winner plays, once what it cut has faded out; everyone else is held.
@@ -185,8 +185,7 @@ void MusicMix::Add(std::int32_t* out, std::size_t frames) {
   if (fadeLength_ > 0 && faded_ >= fadeLength_) FinishCut();
 }
 
-// What the buffer told of the tune that sounds: its end, a file FluidSynth gave up on, or
-// a release that is over.
+// The end of the tune that sounds, a file FluidSynth gave up on, or a release that is over.
 void MusicMix::Settle(std::size_t frames) {
   if (running_ && sounding_->tune->Ended()) {
     running_ = false;

@@ -2,16 +2,13 @@
 // The music players as the mix sees them: each player's open tune on the one synth, who
 // is heard, a fade at every cut, and when a play ends. Only the thread that mixes uses it.
 //
-// Who is heard: of the tunes with a play in effect, or whose last notes still ring after
-// their play reached its end, a Fanfare player's beats every Background player's, and
-// among equals the one started last wins. Every other tune is held where it is, silent:
-// it plays on from there, with its instruments, once it is the winner again, so a tune
-// started while a fanfare sounds starts from its top when the fanfare is over. A tune that
-// stops being heard (held, stopped, rewound or closed) fades out over a few milliseconds
-// rather than stopping dead; the next one starts once it has.
+// Who is heard: of the tunes playing, or whose last notes still ring, a Fanfare player's
+// beats every Background player's, and among equals the one started last. Every other tune
+// is held, silent, where it is, and plays on from there with its instruments once it wins
+// again. A tune that stops being heard fades out; the next one starts once it has.
 //
-// When each play reports is CompletionRule's to say; the completions wait in Completions()
-// for the caller to deliver once the buffer has gone out.
+// When each play reports is CompletionRule's to say; the caller delivers Completions()
+// once the buffer has gone out.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +18,31 @@
 #include <vector>
 
 #include "audio/completion_rule.h"
-#include "audio/sound_order.h"
+#include "audio/sound_names.h"
+#include "audio/sound_system.h"
 #include "audio/tune.h"
 #include "audio/tune_synth.h"
 
 namespace mogpon {
+
+// A player's Done, with the notify code and the number of the play it reports.
+using DoneCall = std::function<void(int notifyCode, std::uint64_t play)>;
+
+// What the user-interface thread asks of the mix, handed over at the start of each buffer.
+struct SoundOrder {
+  enum class Kind { Effect, Music, Hush };
+  Kind kind = Kind::Hush;
+  Effect effect = Effect::Decopopora;
+  // Music: the player, its command, and the player's number for the play it begins.
+  std::uint64_t player = 0;
+  MusicCommand command = MusicCommand::Unknown;
+  std::uint64_t play = 0;
+  bool notify = false;
+  // Open: the tune's name, the player's role and where its completions go.
+  std::string tune;
+  MusicRole role = MusicRole::Background;
+  std::shared_ptr<const DoneCall> done;
+};
 
 class MusicMix {
  public:
@@ -43,13 +60,8 @@ class MusicMix {
   // Nothing sounds, nor will until an order.
   bool Idle() const;
 
-  struct Completion {
-    std::shared_ptr<const DoneCall> done;
-    int notifyCode = 0;
-    std::uint64_t play = 0;
-  };
-  // The completions raised since they were last taken; the caller clears it.
-  std::vector<Completion>& Completions() { return completions_; }
+  // The Done calls raised since they were last taken; the caller clears it.
+  std::vector<std::function<void()>>& Completions() { return completions_; }
 
  private:
   struct Player;
@@ -70,7 +82,7 @@ class MusicMix {
   TuneSynth* synth_;
   TuneFiles files_;
   std::vector<std::unique_ptr<Player>> players_;  // the open tunes, and a closed one fading out
-  std::vector<Completion> completions_;
+  std::vector<std::function<void()>> completions_;
   std::uint64_t plays_ = 0;  // plays begun, to tell the last one
 
   // The tune the synth's sound belongs to, if any.

@@ -7,13 +7,11 @@
 // stand still where it is, raising no Done, its play still watched; Command("resume") plays
 // it on from there (a tune not paused ignores it).
 //
-// Notify is a flag that stays as set. A "play" issued while it is set raises Done exactly
-// once: when the tune plays to its last note, or when "stop" stops it; a later "prev",
-// "close", "open" or "play" drops it without a word (completion_rule.h says why). Done is
-// always delivered on the user-interface thread, between other events, never from inside
-// Command. Failing commands (a missing file, no device)
-// raise no error and report nothing: a "play" that cannot play (nothing open, or a tune
-// that cannot be rendered) raises no Done, and "open" while a tune is open keeps it.
+// Notify stays as set. A "play" issued while it is set raises Done exactly once: when the
+// tune plays to its last note, or when "stop" stops it; a later "prev", "close", "open" or
+// "play" drops it without a word (completion_rule.h). Done comes on the user-interface
+// thread, never from inside Command. Failing commands report nothing: a "play" that cannot
+// play raises no Done, and "open" while a tune is open keeps it.
 
 #include <functional>
 #include <string>

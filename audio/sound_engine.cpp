@@ -1,4 +1,3 @@
-// The sound engine as wiring (sound_engine.h says which room does what).
 #include "audio/sound_engine.h"
 
 #include <algorithm>
@@ -7,20 +6,22 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
-#include "audio/alert_sound.h"
+#include <SDL.h>
+
 #include "audio/effect_sound.h"
 #include "audio/effect_voice.h"
-#include "audio/engine_music_player.h"
 #include "audio/limiter.h"
-#include "audio/mix_format.h"
 #include "audio/music_mix.h"
-#include "audio/sdl_device.h"
-#include "audio/sound_file.h"
+#include "audio/sound_library_messages.h"
 #include "audio/tune_file.h"
 #include "audio/tune_synth.h"
+#include "data/file_lookup.h"
 
 namespace mogpon {
 
@@ -39,10 +40,22 @@ constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
 // the server's buffer, which closing the device drops.
 constexpr std::size_t kDrainFrames = kSampleRate / 10;
 
+// A plain name is looked up in the folders ignoring case; a path (UTF-8) is taken as it is.
+std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
+                                                   const std::string& name) {
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+  if (!path.has_parent_path()) return FindInFolders(folders, name);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return path;
+  return std::nullopt;
+}
+
 // What the engine's threads share; it outlives the engine while they run.
-class EngineState final : public DeviceHost {
+class EngineState {
  public:
   enum class Device { Closed, Opening, Open, Silent };
+  // What the device thread is to do next.
+  enum class Next { Open, Wait, Close, End };
 
   EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
     mix_.resize(kChunkFrames * 2);
@@ -75,6 +88,7 @@ class EngineState final : public DeviceHost {
   // User-interface thread.
   void Send(SoundOrder order) {
     std::lock_guard lock(mutex_);
+    if (ended_) return;
     if (order.kind == SoundOrder::Kind::Effect) {
       if (!soundOn_) return;
       // Before the engine is prepared only the newest effect is worth keeping: it would cut
@@ -115,7 +129,8 @@ class EngineState final : public DeviceHost {
     return NameLocked();
   }
 
-  Next AwaitChange(bool deviceOpen) override {
+  // The device thread's next step; on Wait it checks the open device is still there.
+  Next AwaitChange(bool deviceOpen) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (ended_) return Next::End;
@@ -145,7 +160,9 @@ class EngineState final : public DeviceHost {
     }
   }
 
-  void DeviceSettled(const std::string& driver) override {
+  // The device opened with this driver, or (empty) did not or went away: silent until a
+  // later sound tries again.
+  void DeviceSettled(const std::string& driver) {
     std::lock_guard lock(mutex_);
     device_ = driver.empty() ? Device::Silent : Device::Open;
     retryAt_ = std::chrono::steady_clock::now() + kDeviceRetry;
@@ -153,9 +170,9 @@ class EngineState final : public DeviceHost {
     changed_.notify_all();
   }
 
-  // Mixes one buffer: the orders given since the last, the tunes, the effect, the
-  // limiter; then the completions go out.
-  void Mix(std::int16_t* out, std::size_t frames) noexcept override {
+  // One buffer: the orders since the last, the tunes, the effect, the limiter; then the
+  // completions go out.
+  void Mix(std::int16_t* out, std::size_t frames) noexcept {
     std::fill_n(out, frames * 2, 0);
     bool on = true;
     {
@@ -213,16 +230,14 @@ class EngineState final : public DeviceHost {
 
   // Posted from the thread that mixes, once the buffer holding what they report is out.
   void PostCompletions() {
-    auto& completions = music_->Completions();
-    for (auto& completion : completions) {
-      if (!post_ || !completion.done) continue;
+    for (auto& completion : music_->Completions()) {
       try {
-        post_([done = completion.done, code = completion.notifyCode, play = completion.play] { (*done)(code, play); });
+        if (post_) post_(std::move(completion));
       } catch (...) {
         // That Done is lost; the tunes play on.
       }
     }
-    completions.clear();
+    music_->Completions().clear();
   }
 
   const UiPoster post_;
@@ -252,27 +267,160 @@ class EngineState final : public DeviceHost {
   std::size_t quietFrames_ = 0;
 };
 
+void SDLCALL Callback(void* host, Uint8* stream, int bytes) {
+  static_cast<EngineState*>(host)->Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
+}
+
+SDL_AudioDeviceID OpenDevice(EngineState& host, int bufferFrames) {
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(bufferFrames);
+  want.callback = &Callback;
+  want.userdata = &host;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) return 0;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  host.DeviceSettled(driver ? driver : "?");
+  SDL_PauseAudioDevice(device, 0);
+  return device;
+}
+
+// SDL's audio is set up and taken down by one device thread at a time: that of an engine
+// just closed may still be at it.
+std::mutex& SubsystemMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// SDL's audio, set up for the first device and for as long as one may open: a machine
+// with none is let go of at once.
+bool SetUpSdlAudio() {
+  SilenceSoundLibraryMessages();
+  // SDL's audio brings up its events, which by default catch SIGINT and SIGTERM to turn
+  // them into quit events nobody reads here: the game would no longer end on them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// The device's own thread, never waited for: a server that never answers keeps only it.
+// The device is open only while a sound is due, so a game at rest costs the sound server
+// nothing, and the windows never wait on SDL's device lock.
+void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
+  bool setUp = false;
+  SDL_AudioDeviceID device = 0;
+  for (;;) {
+    const EngineState::Next next = host->AwaitChange(device != 0);
+    const bool gone = device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    std::lock_guard lock(SubsystemMutex());
+    if (device && (next != EngineState::Next::Wait || gone)) {
+      SDL_CloseAudioDevice(device);  // waits for the callback to return
+      device = 0;
+      if (gone) host->DeviceSettled("");
+    }
+    if (next == EngineState::Next::Open && !device) {
+      if (!setUp) setUp = SetUpSdlAudio();
+      device = setUp ? OpenDevice(*host, bufferFrames) : 0;
+      if (!device) host->DeviceSettled("");
+    }
+    if (setUp && !device && (gone || next != EngineState::Next::Close)) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);  // nothing there, or it went away: set up anew next time
+      setUp = false;
+    }
+    if (next == EngineState::Next::End) break;
+  }
+  // SDL keeps its error text per thread; a thread it did not create must free it itself.
+  SDL_TLSCleanup();
+}
+
+// A music player, on the user-interface thread: its commands become orders for the mix,
+// and the mix's completions a Done for the play in effect only.
+class EngineMusicPlayer final : public MusicPlayer {
+ public:
+  EngineMusicPlayer(std::weak_ptr<EngineState> state, std::uint64_t id, MusicRole role)
+      : state_(std::move(state)), role_(role), id_(id), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
+    done_ = std::make_shared<const DoneCall>([link = link_](int code, std::uint64_t play) {
+      if (!link->self || !link->self->Done || play != link->play) return;
+      // A copy: the handler may well destroy this player.
+      const auto done = link->self->Done;
+      done(code);
+    });
+  }
+
+  ~EngineMusicPlayer() override {
+    link_->self = nullptr;
+    Send(MusicCommand::Close);
+  }
+
+  void Command(std::string_view command) override {
+    const MusicCommand word = ParseMusicCommand(command);
+    if (word == MusicCommand::Unknown) return;
+    // "open", "close", "prev" and "play" end the play in effect: a Done on its way for it
+    // is stale. (An "open" while a tune is open changes nothing, and a Done stays due.)
+    const bool opens = word == MusicCommand::Open && !open_ && OpensTunes(DeviceType) && !FileName.empty();
+    if (word == MusicCommand::Open && !opens) return;
+    if (word == MusicCommand::Open || word == MusicCommand::Close || word == MusicCommand::Prev ||
+        word == MusicCommand::Play)
+      ++link_->play;
+    if (word == MusicCommand::Open) open_ = true;
+    if (word == MusicCommand::Close) open_ = false;
+    Send(word);
+  }
+
+ private:
+  // On the user-interface thread: a Done posted after the player went, or for an earlier
+  // play (one that ended just as a command replaced it), finds nobody.
+  struct PlayerLink {
+    MusicPlayer* self = nullptr;
+    std::uint64_t play = 0;
+  };
+
+  void Send(MusicCommand word) {
+    const auto state = state_.lock();
+    if (!state) return;
+    SoundOrder order;
+    order.kind = SoundOrder::Kind::Music;
+    order.player = id_;
+    order.command = word;
+    order.play = link_->play;
+    order.notify = Notify;
+    if (word == MusicCommand::Open) {
+      order.tune = FileName;
+      order.role = role_;
+      order.done = done_;
+    }
+    state->Send(std::move(order));
+  }
+
+  std::weak_ptr<EngineState> state_;
+  MusicRole role_;
+  std::uint64_t id_;
+  std::shared_ptr<PlayerLink> link_;
+  std::shared_ptr<const DoneCall> done_;
+  bool open_ = false;  // an "open" was sent since the last "close"
+};
+
 class Engine final : public SoundEngine, private EffectPlayer {
  public:
   Engine(UiPoster post, SoundEngineOptions options)
       : pull_(options.output == SoundEngineOptions::Output::Pull),
         bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
-        state_(std::make_shared<EngineState>(std::move(post), std::move(options))),
-        sink_(
-            std::make_shared<const OrderSink>([state = state_](SoundOrder order) { state->Send(std::move(order)); })) {
+        state_(std::make_shared<EngineState>(std::move(post), std::move(options))) {
     if (pull_) {
       state_->Prepare();
       return;
     }
     std::thread([state = state_] { state->Prepare(); }).detach();
-    StartSdlDevice(state_, static_cast<int>(bufferFrames_));
+    std::thread([state = state_, frames = static_cast<int>(bufferFrames_)] { RunDevice(state, frames); }).detach();
   }
 
   ~Engine() override { state_->End(); }
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
-    return NewEngineMusicPlayer(sink_, ++players_, role);
+    return std::make_unique<EngineMusicPlayer>(state_, ++players_, role);
   }
   void SetSoundOn(bool on) override { state_->SetSoundOn(on); }
   std::string OutputName() const override { return state_->OutputName(); }
@@ -299,7 +447,6 @@ class Engine final : public SoundEngine, private EffectPlayer {
   const bool pull_;
   const std::size_t bufferFrames_;
   const std::shared_ptr<EngineState> state_;
-  const std::shared_ptr<const OrderSink> sink_;
   std::uint64_t players_ = 0;
 };
 

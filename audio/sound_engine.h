@@ -3,17 +3,16 @@
 // tool may make.
 //
 // One mutex guards what the user-interface thread and the mix share: the orders given
-// since the last buffer (sound_order.h), whether sound is on, and the device's state. It is
-// never held while anything mixes: the mix takes the orders at the start of each buffer
-// and mixes the tunes (music_mix.h, on the one synth of tune_synth.h) and the effect
-// (effect_voice.h) under the limiter (limiter.h) on its own. Completions are posted to the
-// user-interface thread once their buffer is mixed.
+// since the last buffer, whether sound is on, and the device's state. It is never held
+// while anything mixes: the mix takes the orders at the start of each buffer and mixes
+// the tunes (music_mix.h) and the effect (effect_voice.h) under the limiter on its own.
+// Completions are posted to the user-interface thread once their buffer is mixed.
 //
-// The soundfont, the effects and the game's tunes are read on a thread of their own as
-// the engine starts; orders given until then wait, in order, and the newest effect with
-// them. The device (sdl_device.h) opens when a sound is due and closes once nothing
-// sounds. Neither thread is ever waited for: the program's end is not held up by a sound
-// server that never answers, nor by a render that never returns.
+// The soundfont, the effects and the tunes are read on a thread of their own; orders
+// given until then wait, in order (of effects, only the newest). The device
+// opens when a sound is due and closes once nothing sounds. Neither thread is ever waited
+// for: a sound server that never answers or a render that never returns does not hold up
+// the program's end.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +26,16 @@
 
 namespace mogpon {
 
+// Everything is mixed as interleaved stereo 16-bit frames at this rate; SDL converts for
+// the hardware.
+inline constexpr int kSampleRate = 44100;
+
 struct SoundEngineOptions {
   // Where effects and tunes are looked for, in order; none: every effect and tune is missing.
   std::vector<std::filesystem::path> folders;
   // The soundfont for the tunes; empty, missing or not a soundfont: the tunes are silent.
   std::filesystem::path soundFont;
-  // A tune shorter than this is a tune that failed (tune_file.h); tests of short tunes
-  // lower it.
+  // A shorter tune is one that failed (tune_file.h); tests of short tunes lower it.
   double shortestTuneSeconds = 1.0;
   // Frames per audio buffer; an effect starts within one buffer of its call.
   int bufferFrames = 512;

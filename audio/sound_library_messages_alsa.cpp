@@ -1,6 +1,5 @@
-// Linux: SDL's ALSA driver, trying a machine without a sound card, has ALSA's library print
-// every step that failed. ALSA's own handler for its messages takes them instead; SDL loads
-// the same library, so the handler is the one it uses.
+// Linux: on a machine without a sound card, ALSA's library prints every step SDL's driver
+// tried; its own handler takes them instead (SDL loads the same library).
 #include "audio/sound_library_messages.h"
 
 #include <alsa/asoundlib.h>

@@ -2,31 +2,36 @@
 // The game's sound: plays effects and hands out music players that share one ear. The
 // game's is the sound engine (sound_engine.h).
 //
-// Two players may exist at once (the main window's and the high-score window's), but two
-// tunes never sound together: while a Fanfare player's tune plays (to the end of the
-// release of its last note) it is the only tune heard. A Background player's tune is held
-// meanwhile, silent, where it is: one started during the fanfare is heard from its
-// beginning when the fanfare ends, stops or its player closes; one that was already
-// playing carries on from where it was held. Either way its Done comes when it really
-// ends, not when the fanfare does.
+// Two players may exist at once, but two tunes never sound together: while a Fanfare
+// player's tune plays (to the end of its last note's release) it is the only one heard. A
+// Background player's tune is held meanwhile, silent, where it is, and heard from there
+// when the fanfare ends, stops or closes; its Done comes when it really ends.
 //
-// Nothing here ever delays a window: reading the soundfont and the sound files, and
-// opening the device, happen on threads of their own, and the tunes are synthesised as
-// the device plays them.
+// Nothing here ever delays a window: files and the device are dealt with on threads of
+// their own.
 
 #include <functional>
 #include <memory>
 
-#include "audio/effect_player.h"
+#include "audio/sound_names.h"
 #include "audio/music_player.h"
 
 namespace mogpon {
 
-// Runs a function later on the user-interface thread, between other events. The sound
-// system calls it from a thread of its own.
+// Runs a function later on the user-interface thread; called from the sound's own threads.
 using UiPoster = std::function<void(std::function<void()>)>;
 
 enum class MusicRole { Background, Fanfare };
+
+// Short sound effects, one at a time.
+class EffectPlayer {
+ public:
+  virtual ~EffectPlayer() = default;
+
+  // Returns at once. A new effect cuts the one still playing; one whose file cannot be read
+  // plays the alert instead. Nothing is reported.
+  virtual void PlayEffect(Effect effect) = 0;
+};
 
 class SoundSystem {
  public:
@@ -34,9 +39,8 @@ class SoundSystem {
 
   virtual EffectPlayer& Effects() = 0;
   virtual std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) = 0;
-  // Off silences effects and music at once, mid-tune too, but tunes keep their time: a
-  // tune's Done comes when it would have ended. On again, they are heard from where they
-  // are. On at the start.
+  // Off silences everything at once, but tunes keep their time: a Done comes when the tune
+  // would have ended. On at the start.
   virtual void SetSoundOn(bool on) = 0;
 };
 

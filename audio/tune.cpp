@@ -50,20 +50,19 @@ void Tune::Rewind() {
 
 bool Tune::Failed() const { return playing_ && !ended_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE; }
 
-// Every event of the file passes here on its way to the synth. Only channel messages go
-// on: a system reset or exclusive message would reset the synth under the mix.
+// Only channel messages go on to the synth: a reset or an exclusive would reset it under
+// the mix.
 int Tune::SendToSynth(void* data, fluid_midi_event_t* event) {
   const auto& tune = *static_cast<const Tune*>(data);
   const int type = fluid_midi_event_get_type(event);
   if (type < 0x80 || type >= 0xF0) return FLUID_OK;
-  // The player's own cut on a stop or a rewind, which a held tune's player would also send
-  // under the tune that sounds: the mix fades out and resets instead.
+  // The player's own cut on a stop or a rewind (a held tune's too): the mix fades out instead.
   if (type == 0xB0 && fluid_midi_event_get_control(event) == kAllSoundOff) return FLUID_OK;
   return fluid_synth_handle_midi_event(tune.synth_, event);
 }
 
-// At the end of its track the tune stops where it is: FluidSynth's player would otherwise
-// play on until every voice of the synth is silent, and then some.
+// At the end of its track the tune stops: the player would play on until every voice is
+// silent, and then some.
 int Tune::SeeTick(void* data, int tick) {
   auto& tune = *static_cast<Tune*>(data);
   if (!tune.playing_ || tick < fluid_player_get_total_ticks(tune.player_)) return FLUID_OK;

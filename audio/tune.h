@@ -1,11 +1,8 @@
 #pragma once
-// One open tune: a MIDI file on FluidSynth's own player, on the synth. Like the synth, it
-// is used only by the thread that mixes. It advances only while the synth renders and it
-// plays, so a stopped tune stays exactly where it stopped.
-//
-// Its player would cut the sound abruptly on a stop or a rewind, and a reset message in
-// the file would reset the synth under the mix: the mix does both itself, fading out
-// first.
+// One open tune: a MIDI file on FluidSynth's own player, on the synth, used only by the
+// thread that mixes. It advances only while the synth renders and it plays. Its player's
+// own cut on a stop and the file's reset messages are kept from the synth: the mix fades
+// out and resets itself.
 
 #include <memory>
 #include <string_view>
@@ -16,8 +13,7 @@ namespace mogpon {
 
 class Tune {
  public:
-  // Null when the bytes hold no MIDI file or FluidSynth's player cannot be made. The bytes
-  // must have passed the checks of tune_file.h.
+  // Null when the bytes hold no MIDI file that passes tune_file.h's check.
   static std::unique_ptr<Tune> Open(TuneSynth& synth, std::string_view bytes);
   ~Tune();
   Tune(const Tune&) = delete;
@@ -25,9 +21,8 @@ class Tune {
 
   // Plays from where it is; at its end, it ends again at once.
   void Play();
-  // Stops where it is.
   void Stop();
-  // Goes back to its top, stopped.
+  // Back to its top, stopped.
   void Rewind();
   // It has reached the end of its track since it last played.
   bool Ended() const { return ended_; }

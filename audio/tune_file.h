@@ -1,9 +1,8 @@
 #pragma once
-// A tune's file, checked before FluidSynth sees it. FluidSynth's player trusts what a file
-// declares: a division of 0 ticks, or a data byte read with the status of a meta event as
-// its running status, and its player loops for ever inside the mix. So a tune is read
-// here first, as strictly as a standard MIDI file is written, and only a file read whole
-// without a doubt goes on; anything else is a tune that failed (silence).
+// A tune's file, checked before FluidSynth sees it: its player trusts what a file declares
+// (a division of 0 ticks, or a running status after a meta event, and it loops for ever
+// inside the mix). So a tune is read here first, as strictly as a standard MIDI file is
+// written; anything in doubt is a tune that failed (silence).
 
 #include <cstddef>
 #include <filesystem>
@@ -13,24 +12,23 @@
 
 namespace mogpon {
 
-// Limits no tune of the game comes near: a file size, a number of tracks, and a shortest
-// length (a tune over in an instant would have the title tune restart without rest).
+// Limits no tune of the game comes near; a tune over in an instant would have the title
+// tune restart without rest.
 inline constexpr std::uintmax_t kMostTuneBytes = 1 << 20;
 inline constexpr int kMostTracks = 64;
 inline constexpr double kShortestTuneSeconds = 1.0;
 
-// The standard MIDI file in bytes: the bytes themselves, or the data of a RIFF-wrapped
-// one (RMID); empty when they hold neither.
+// The standard MIDI file in bytes, bare or RIFF-wrapped (RMID); empty when neither.
 std::string_view MidiFileIn(std::string_view bytes);
 
-// How long the standard MIDI file plays, in seconds; negative when it is not one FluidSynth
-// may be given: malformed, cut short, SMPTE-timed, a division or a tempo of 0, a running
-// status with no channel message before it, a system message other than an exclusive or
-// a meta event, a track without its end, too many tracks.
+// How long the standard MIDI file plays, in seconds; negative when FluidSynth may not be
+// given it: malformed, cut short, SMPTE-timed, a division or a tempo of 0, a running status
+// with no channel message before it, a system message other than an exclusive or a meta
+// event, a track without its end, too many tracks.
 double CheckedMidiSeconds(std::string_view midi);
 
-// The file's bytes, when it is a regular file within kMostTuneBytes holding a MIDI file
-// (or an RMID) that passes the check and plays at least shortestSeconds; else null.
+// The bytes of a regular file within kMostTuneBytes holding a MIDI file that passes the
+// check and plays at least shortestSeconds; else null.
 std::shared_ptr<const std::string> ReadTuneFile(const std::filesystem::path& file,
                                                 double shortestSeconds = kShortestTuneSeconds);
 

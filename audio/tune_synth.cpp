@@ -31,9 +31,8 @@ void SilenceFluidSynth() {
   });
 }
 
-// FluidSynth can load only the samples of the instruments the tunes select, but before
-// 2.4.4 it then plays stray data past the end of samples not padded with silence, as
-// TimGM6mb's are not: a click on every drum hit. Older versions load every sample.
+// Loading only the samples the tunes select, FluidSynth before 2.4.4 plays stray data past
+// samples not padded with silence, as TimGM6mb's are not: a click on every drum hit.
 bool DynamicSampleLoadingIsClean() {
   int major = 0, minor = 0, micro = 0;
   fluid_version(&major, &minor, &micro);
@@ -94,9 +93,8 @@ TuneSynth::~TuneSynth() {
 }
 
 void TuneSynth::Reset() {
-  // FluidSynth's reset alone leaves a sounding voice to die away, and its reverb still
-  // sounds for a block or two after it: cut first and let a block pass for the voices to
-  // finish, then reset and let blocks pass until the synth is silent, all unheard.
+  // A reset alone leaves voices and the reverb to die away: cut, let a block pass, reset,
+  // and render unheard until the synth is silent.
   fluid_synth_all_sounds_off(synth_, -1);
   Render(kBlockFrames);
   fluid_synth_system_reset(synth_);

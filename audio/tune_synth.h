@@ -1,13 +1,9 @@
 #pragma once
-// The one synthesiser of the program's life, on FluidSynth, with the soundfont loaded
-// once. Its sixteen MIDI channels belong to the tune that sounds: tunes take turns, and a
-// tune held while another plays keeps its instruments by its channels being saved as it
-// stops and put back before it plays on.
-//
-// (FluidSynth's MIDI player keeps a table of sixteen channels and, before 2.5.6, runs past
-// its end on a synth with more, on every stop and every rewind: so sixteen it is.)
-//
-// Made on any thread; from then on only the thread that mixes uses it.
+// The one synthesiser of the program's life, with the soundfont loaded once. Its sixteen
+// channels belong to the tune that sounds: a tune held while another plays has them saved
+// as it stops and put back before it plays on. (FluidSynth's player, before 2.5.6, runs
+// past its table of sixteen on a synth with more.) Made on any thread; then used only by
+// the thread that mixes.
 
 #include <fluidsynth.h>
 
@@ -24,8 +20,7 @@ class TuneSynth {
  public:
   static constexpr int kChannels = 16;
 
-  // Null when FluidSynth cannot make the synth or the soundfont does not load. Renders at
-  // most maxFrames at a time.
+  // Null when the synth cannot be made or the soundfont does not load.
   static std::unique_ptr<TuneSynth> Create(const std::filesystem::path& soundFont, int sampleRate,
                                            std::size_t maxFrames);
   ~TuneSynth();
@@ -34,14 +29,12 @@ class TuneSynth {
 
   fluid_synth_t* synth() const { return synth_; }
 
-  // Every sound off at once (after the mix has faded them out), every channel, the reverb
-  // and the chorus as on a new synth: the next tune starts as it would alone.
+  // Everything as on a new synth (once the mix has faded out): the next tune starts as alone.
   void Reset();
-  // Lets go of every held note, pedals included: their releases sound.
+  // Lets go of every held note, pedals included.
   void ReleaseNotes();
-  // Renders, unheard, the block in which a tune that has just started sends its first
-  // events: FluidSynth plays a player's events from the block after the one they come in,
-  // and this way the tune is heard from the next frame.
+  // Renders, unheard, the block of a new tune's first events: FluidSynth plays a player's
+  // events from the next block, and so the tune is heard from the next frame.
   void Prime();
 
   // What a tune set on the channels: instruments, controllers, pitch bend and its range.
@@ -58,7 +51,7 @@ class TuneSynth {
   // Onto channels just reset.
   void Restore(const Channels& saved);
 
-  // Synthesises the next frames (at most maxFrames) into Left() and Right(), full scale 1.
+  // The next frames (at most maxFrames) into Left() and Right(), full scale 1.
   void Render(std::size_t frames);
   const float* Left() const { return left_.data(); }
   const float* Right() const { return right_.data(); }

@@ -30,7 +30,6 @@
 #include <string>
 #include <thread>
 
-#include "audio/mix_format.h"
 #include "audio/music_cues.h"
 #include "audio/sound_engine.h"
 #include "audio_test_kit.h"

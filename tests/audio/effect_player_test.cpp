@@ -3,8 +3,8 @@
 // instead; names match ignoring case, the first folder first.
 #include <gtest/gtest.h>
 
-#include "audio/alert_sound.h"
-#include "audio/fade.h"
+#include "audio/effect_sound.h"
+#include "audio/effect_voice.h"
 #include "sound_test_fixture.h"
 
 namespace mogpon {

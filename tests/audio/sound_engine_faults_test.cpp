@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <future>
 #include <new>
 #include <system_error>
@@ -104,6 +105,19 @@ TEST(SoundEngineFaults, ASoundServerThatNeverAnswersDoesNotHoldUpTheEnd) {
   EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown, 60s)) << "the device thread never ended";
 }
 
+// Opens mogpon.mid, plays it and stops it at once; its Done reports into done.
+std::unique_ptr<MusicPlayer> StopATuneAtOnce(SoundSystem& system, std::vector<int>& done) {
+  auto main = system.NewMusicPlayer(MusicRole::Background);
+  main->Done = [&done](int code) { done.push_back(code); };
+  main->DeviceType = kSequencer;
+  main->FileName = "mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  main->Command("play");
+  main->Command("stop");
+  return main;
+}
+
 // With no device that opens, the game is silent and plays on: a stop still reports.
 TEST(SoundEngineFaults, WithNoDeviceTheCommandsStillTakeEffectSilently) {
   testkit::TempFolder folder;
@@ -111,15 +125,8 @@ TEST(SoundEngineFaults, WithNoDeviceTheCommandsStillTakeEffectSilently) {
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   testkit::TestUi ui;
   auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
-  auto main = system->NewMusicPlayer(MusicRole::Background);
   std::vector<int> done;
-  main->Done = [&](int code) { done.push_back(code); };
-  main->DeviceType = kSequencer;
-  main->FileName = "mogpon.mid";
-  main->Command("open");
-  main->Notify = true;
-  main->Command("play");
-  main->Command("stop");
+  const auto main = StopATuneAtOnce(*system, done);
   system->Effects().PlayEffect(Effect::Ite);
   EXPECT_EQ(system->AwaitDevice(), "none");
   EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
@@ -136,15 +143,8 @@ TEST(SoundEngineFaults, CommandsGivenBeforeTheSoundfontIsReadTakeEffect) {
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   testkit::TestUi ui;
   auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
-  auto main = system->NewMusicPlayer(MusicRole::Background);
   std::vector<int> done;
-  main->Done = [&](int code) { done.push_back(code); };
-  main->DeviceType = kSequencer;
-  main->FileName = "mogpon.mid";
-  main->Command("open");
-  main->Notify = true;
-  main->Command("play");
-  main->Command("stop");
+  const auto main = StopATuneAtOnce(*system, done);
   EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
   EXPECT_EQ(done, std::vector<int>{MusicPlayer::kAborted});
   system.reset();

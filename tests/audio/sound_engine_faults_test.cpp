@@ -10,21 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <future>
-#include <new>
-#include <system_error>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/sound_engine.h"

@@ -2,29 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include <SDL.h>
 
 #include "audio/sound_engine.h"
+#include "audio/sound_file_bytes.h"
 
 namespace mogpon {
 
 namespace {
 
 constexpr std::uint64_t kMostConvertedBytes = std::uint64_t{kLongestEffectSeconds} * kSampleRate * 4;
-
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
 
 // "RIFF" size "WAVE", then chunks each of which fits in what is left: SDL would take a
 // chunk's declared size at its word and allocate it.
@@ -37,17 +29,6 @@ bool ChunksFit(std::string_view bytes) {
     at += 8 + static_cast<std::size_t>(size + (size & 1));
   }
   return true;
-}
-
-std::string ReadWithin(const std::filesystem::path& file, std::uintmax_t most) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return {};
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > most) return {};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return {};
-  return bytes;
 }
 
 // The room SDL's conversion asks for and what it makes, both within the limits.
@@ -85,7 +66,7 @@ std::shared_ptr<const EffectSound> Convert(const SDL_AudioSpec& spec, const Uint
 }  // namespace
 
 std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file) {
-  const std::string bytes = ReadWithin(file, kMostEffectBytes);
+  const std::string bytes = ReadSoundFile(file, kMostEffectBytes);
   if (!ChunksFit(bytes)) return nullptr;
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <system_error>
+
+#include "audio/sound_file_bytes.h"
 
 namespace mogpon {
 
@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds a quarter note: 120 a minute
 constexpr std::uint64_t kMostTicks = 1u << 30;   // FluidSynth counts ticks in an int
-
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
 
 bool IsMidiFile(std::string_view bytes) { return bytes.size() >= 14 && bytes.starts_with("MThd"); }
 
@@ -177,15 +170,7 @@ std::string_view MidiFileIn(std::string_view bytes) {
 double CheckedMidiSeconds(std::string_view midi) { return MidiReader(midi).Seconds(); }
 
 std::shared_ptr<const std::string> ReadTuneFile(const std::filesystem::path& file, double shortestSeconds) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return nullptr;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > kMostTuneBytes) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  auto bytes = std::make_shared<std::string>();
-  bytes->resize(static_cast<std::size_t>(size));
-  if (!in.read(bytes->data(), static_cast<std::streamsize>(size)) || in.peek() != std::char_traits<char>::eof())
-    return nullptr;  // changed as it was read
+  auto bytes = std::make_shared<std::string>(ReadSoundFile(file, kMostTuneBytes));
   const double seconds = CheckedMidiSeconds(MidiFileIn(*bytes));
   if (seconds < 0 || seconds < shortestSeconds) return nullptr;
   return bytes;

@@ -378,24 +378,11 @@ BENCHMARK(BM_IdleCpuAndMemory)->Iterations(1)->Unit(benchmark::kSecond);
 // plays: a tune with a division of 0, one with a running status after a meta event, a
 // tune a microsecond long, a 200 MB tune; WAVs at 1 Hz of 6 KB and 4 KB, one declaring
 // 3.6 GB of data, a 1 GB one (sparse files: nothing is written).
-std::string Big(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return out;
-}
-std::string Little(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return out;
-}
 std::string Midi(std::uint32_t division, const std::string& events) {
-  return "MThd" + Big(6, 4) + Big(0, 2) + Big(1, 2) + Big(division, 2) + "MTrk" +
-         Big(static_cast<std::uint32_t>(events.size()), 4) + events;
+  return testkit::MidiHeader(1, division, 0) + testkit::MidiTrack(events);
 }
 std::string Wav(std::uint32_t rate, std::size_t bytes, std::uint32_t declared) {
-  return "RIFF" + Little(static_cast<std::uint32_t>(36 + bytes), 4) + "WAVEfmt " + Little(16, 4) + Little(1, 2) +
-         Little(1, 2) + Little(rate, 4) + Little(rate, 4) + Little(1, 2) + Little(8, 2) + "data" + Little(declared, 4) +
-         std::string(bytes, '\x40');
+  return testkit::Wav(rate, 8, 1, std::string(bytes, '\x40'), declared);
 }
 
 struct HostileFile {

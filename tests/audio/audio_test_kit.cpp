@@ -267,4 +267,32 @@ int LargestStepIntoSilence(const std::vector<std::int16_t>& recording) {
   return largest;
 }
 
+std::string BigEndian(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+std::string LittleEndian(std::uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::string MidiHeader(std::uint32_t tracks, std::uint32_t division, std::uint32_t format) {
+  return "MThd" + BigEndian(6, 4) + BigEndian(format, 2) + BigEndian(tracks, 2) + BigEndian(division, 2);
+}
+std::string MidiTrack(const std::string& events) {
+  return "MTrk" + BigEndian(static_cast<std::uint32_t>(events.size()), 4) + events;
+}
+
+std::string Wav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels, const std::string& data,
+                std::uint32_t declared) {
+  const std::uint16_t block = static_cast<std::uint16_t>(bits / 8 * channels);
+  const std::string fmt = "fmt " + LittleEndian(16, 4) + LittleEndian(1, 2) + LittleEndian(channels, 2) +
+                          LittleEndian(rate, 4) + LittleEndian(rate * block, 4) + LittleEndian(block, 2) +
+                          LittleEndian(bits, 2);
+  const std::string body = "WAVE" + fmt + "data" + LittleEndian(declared, 4) + data;
+  return "RIFF" + LittleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
 }  // namespace mogpon::testkit

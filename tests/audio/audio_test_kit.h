@@ -57,6 +57,15 @@ void WriteMidiEvents(const std::filesystem::path& file, const std::vector<MidiEv
 
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
+// Files made by hand, byte by byte, for what no writer above would make: numbers of so
+// many bytes, a MIDI file's header and tracks, a PCM WAV declaring any size of data.
+std::string BigEndian(std::uint32_t value, int bytes);
+std::string LittleEndian(std::uint32_t value, int bytes);
+std::string MidiHeader(std::uint32_t tracks, std::uint32_t division, std::uint32_t format = 1);
+std::string MidiTrack(const std::string& events);
+std::string Wav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels, const std::string& data,
+                std::uint32_t declared);
+
 // Sets (or, with nothing, removes) an environment variable for a scope. Only while no
 // other thread of the test runs.
 class ScopedEnv {

@@ -15,23 +15,11 @@
 namespace mogpon {
 namespace {
 
-std::string Be(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return out;
-}
-std::string Le(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return out;
-}
-
-std::string Header(std::uint32_t tracks, std::uint32_t division, std::uint32_t format = 1) {
-  return "MThd" + Be(6, 4) + Be(format, 2) + Be(tracks, 2) + Be(division, 2);
-}
-std::string Track(const std::string& events) {
-  return "MTrk" + Be(static_cast<std::uint32_t>(events.size()), 4) + events;
-}
+using testkit::BigEndian;
+using testkit::LittleEndian;
+using testkit::MidiHeader;
+using testkit::MidiTrack;
+using testkit::Wav;
 
 const std::string kEnd = std::string("\x00\xFF\x2F\x00", 4);
 // A note of 1,920 ticks: two seconds at 120 a minute and 480 ticks a quarter note.
@@ -42,31 +30,33 @@ TEST(HostileTunes, EveryMidiFileFluidSynthWouldChokeOnIsRefused) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"a division of 0 ticks", Header(1, 0) + Track(kNote + kEnd)},
-      {"SMPTE time", Header(1, 0xE728) + Track(kNote + kEnd)},
+      {"a division of 0 ticks", MidiHeader(1, 0) + MidiTrack(kNote + kEnd)},
+      {"SMPTE time", MidiHeader(1, 0xE728) + MidiTrack(kNote + kEnd)},
       {"a running status after a meta event",
-       Header(1, 480) + Track(std::string("\x00\xFF\x01\x01X\x00\x3C\x40", 8) + kEnd)},
+       MidiHeader(1, 480) + MidiTrack(std::string("\x00\xFF\x01\x01X\x00\x3C\x40", 8) + kEnd)},
       {"a running status after an exclusive",
-       Header(1, 480) + Track(std::string("\x00\xF0\x01\xF7\x00\x3C\x40", 7) + kEnd)},
-      {"a running status at the start", Header(1, 480) + Track(std::string("\x00\x3C\x40", 3) + kEnd)},
-      {"a system message of another kind", Header(1, 480) + Track(std::string("\x00\xF1\x00", 3) + kEnd)},
-      {"a tempo of 0", Header(1, 480) + Track(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + kNote + kEnd)},
-      {"a track without its end", Header(1, 480) + Track(kNote)},
-      {"a track longer than the file", Header(1, 480) + "MTrk" + Be(1000, 4) + kNote + kEnd},
-      {"fewer tracks than declared", Header(2, 480) + Track(kNote + kEnd)},
-      {"no tracks", Header(0, 480)},
-      {"more tracks than any tune has", Header(kMostTracks + 1, 480) + Track(kNote + kEnd)},
-      {"a data byte with its top bit set", Header(1, 480) + Track(std::string("\x00\x90\xBC\x40", 4) + kEnd)},
-      {"a delta time of five bytes", Header(1, 480) + Track(std::string("\x80\x80\x80\x80\x00\x90\x3C\x40", 8) + kEnd)},
-      {"a header of another length", "MThd" + Be(8, 4) + Be(1, 2) + Be(1, 2) + Be(480, 2) + "xx" + Track(kNote + kEnd)},
+       MidiHeader(1, 480) + MidiTrack(std::string("\x00\xF0\x01\xF7\x00\x3C\x40", 7) + kEnd)},
+      {"a running status at the start", MidiHeader(1, 480) + MidiTrack(std::string("\x00\x3C\x40", 3) + kEnd)},
+      {"a system message of another kind", MidiHeader(1, 480) + MidiTrack(std::string("\x00\xF1\x00", 3) + kEnd)},
+      {"a tempo of 0", MidiHeader(1, 480) + MidiTrack(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + kNote + kEnd)},
+      {"a track without its end", MidiHeader(1, 480) + MidiTrack(kNote)},
+      {"a track longer than the file", MidiHeader(1, 480) + "MTrk" + BigEndian(1000, 4) + kNote + kEnd},
+      {"fewer tracks than declared", MidiHeader(2, 480) + MidiTrack(kNote + kEnd)},
+      {"no tracks", MidiHeader(0, 480)},
+      {"more tracks than any tune has", MidiHeader(kMostTracks + 1, 480) + MidiTrack(kNote + kEnd)},
+      {"a data byte with its top bit set", MidiHeader(1, 480) + MidiTrack(std::string("\x00\x90\xBC\x40", 4) + kEnd)},
+      {"a delta time of five bytes",
+       MidiHeader(1, 480) + MidiTrack(std::string("\x80\x80\x80\x80\x00\x90\x3C\x40", 8) + kEnd)},
+      {"a header of another length", "MThd" + BigEndian(8, 4) + BigEndian(1, 2) + BigEndian(1, 2) + BigEndian(480, 2) +
+                                         "xx" + MidiTrack(kNote + kEnd)},
   };
   for (const auto& c : cases) EXPECT_LT(CheckedMidiSeconds(c.bytes), 0) << c.name;
-  EXPECT_NEAR(CheckedMidiSeconds(Header(1, 480) + Track(kNote + kEnd)), 2.0, 1e-9);
+  EXPECT_NEAR(CheckedMidiSeconds(MidiHeader(1, 480) + MidiTrack(kNote + kEnd)), 2.0, 1e-9);
 }
 
 TEST(HostileTunes, TheLengthFollowsTheTempoAcrossTracks) {
-  const std::string tempo = std::string("\x00\xFF\x51\x03", 4) + Be(250000, 3);  // 240 a minute
-  EXPECT_NEAR(CheckedMidiSeconds(Header(2, 480) + Track(tempo + kEnd) + Track(kNote + kEnd)), 1.0, 1e-9);
+  const std::string tempo = std::string("\x00\xFF\x51\x03", 4) + BigEndian(250000, 3);  // 240 a minute
+  EXPECT_NEAR(CheckedMidiSeconds(MidiHeader(2, 480) + MidiTrack(tempo + kEnd) + MidiTrack(kNote + kEnd)), 1.0, 1e-9);
 }
 
 TEST(HostileTunes, FilesOverTheLimitsOrTooShortAreRefusedBeforeTheyAreRead) {
@@ -75,24 +65,15 @@ TEST(HostileTunes, FilesOverTheLimitsOrTooShortAreRefusedBeforeTheyAreRead) {
     std::ofstream(folder / name, std::ios::binary) << bytes;
     return folder / name;
   };
-  EXPECT_TRUE(ReadTuneFile(write("good.mid", Header(1, 480) + Track(kNote + kEnd))));
+  EXPECT_TRUE(ReadTuneFile(write("good.mid", MidiHeader(1, 480) + MidiTrack(kNote + kEnd))));
   // The same note at 1,920 ticks a quarter note: half a second.
-  EXPECT_FALSE(ReadTuneFile(write("short.mid", Header(1, 1920) + Track(kNote + kEnd))));
+  EXPECT_FALSE(ReadTuneFile(write("short.mid", MidiHeader(1, 1920) + MidiTrack(kNote + kEnd))));
   EXPECT_TRUE(ReadTuneFile(folder / "short.mid", 0.4));
-  const auto large = write("large.mid", Header(1, 480) + Track(kNote + kEnd));
+  const auto large = write("large.mid", MidiHeader(1, 480) + MidiTrack(kNote + kEnd));
   std::filesystem::resize_file(large, kMostTuneBytes + 1);  // sparse: nothing written
   EXPECT_FALSE(ReadTuneFile(large));
   std::filesystem::create_directory(folder / "folder.mid");
   EXPECT_FALSE(ReadTuneFile(folder / "folder.mid"));
-}
-
-std::string Wav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels, const std::string& data,
-                std::uint32_t declared) {
-  const std::uint16_t block = static_cast<std::uint16_t>(bits / 8 * channels);
-  const std::string fmt =
-      "fmt " + Le(16, 4) + Le(1, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * block, 4) + Le(block, 2) + Le(bits, 2);
-  const std::string body = "WAVE" + fmt + "data" + Le(declared, 4) + data;
-  return "RIFF" + Le(static_cast<std::uint32_t>(body.size()), 4) + body;
 }
 
 TEST(HostileEffects, EveryWavOverTheLimitsIsRefusedBeforeItIsConverted) {
@@ -139,7 +120,7 @@ using HostileFilesTest = SoundTest;
 
 // A refused tune is silence: its play raises nothing, and the mix goes on.
 TEST_F(HostileFilesTest, ATuneWithADivisionOf0IsSilenceAndTheGamePlaysOn) {
-  testkit::WriteText(folder / "zero.mid", Header(1, 0) + Track(kNote + kEnd));
+  testkit::WriteText(folder / "zero.mid", MidiHeader(1, 0) + MidiTrack(kNote + kEnd));
   Start();
   auto player = NewPlayer(MusicRole::Background, "zero.mid");
   player->music->Command("open");

@@ -74,6 +74,13 @@ inline std::vector<std::uint8_t> FromHex(std::string_view hex) {
   return bytes;
 }
 
+// A whole record of one byte value repeated.
+inline RecordFile::Record Filled(std::uint8_t value) {
+  RecordFile::Record record;
+  record.fill(value);
+  return record;
+}
+
 // A whole record from the hex of its fields; the filler after them is zero.
 inline RecordFile::Record RecordFromHex(std::string_view hex) {
   RecordFile::Record record{};

@@ -32,17 +32,12 @@ namespace mogpon {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Filled;
 using testing::RandomBytes;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 using Operation = DataFileError::Operation;
-
-RecordFile::Record Filled(std::uint8_t value) {
-  RecordFile::Record record;
-  record.fill(value);
-  return record;
-}
 
 // Caps the size of files this process may write, as a full disk would, for one scope.
 class SystemFileSizeLimit {

@@ -15,18 +15,13 @@ namespace mogpon {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Filled;
 using testing::RandomBytes;
 using testing::FileSizeLimit;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 using Operation = DataFileError::Operation;
-
-RecordFile::Record Filled(std::uint8_t value) {
-  RecordFile::Record record;
-  record.fill(value);
-  return record;
-}
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to)};

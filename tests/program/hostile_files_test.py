@@ -277,13 +277,7 @@ class Runner:
 
     def play_three_games(self, program):
         folder = program.folder
-        selection = program.wait_for(lambda: program.window(SELECTION_TITLE))
-        if not selection:
-            raise TestFailure(f"the program ended with status {program.status()} before its first window")
-        program.choose_first_player(selection)
-        program.main = program.wait_for(lambda: not program.window(SELECTION_TITLE) and program.main_window())
-        if not program.main:
-            raise TestFailure(f"the program ended with status {program.status()} after choosing a player")
+        program.enter_main_window()
         for game in range(1, GAMES + 1):
             self.play_one_game(program, game)
             check_idle(program.process.pid, f"after game {game}")
@@ -305,12 +299,10 @@ class Runner:
         folder = program.folder
         user_before, scores_before = read(folder, "User.Dat"), read(folder, "Hscore.DAT")
         ranks = ranks_of(scores_before, 0)
-        program.start_game()
-        program.stop_game()
-        box = program.wait_for(program.message_box)
-        if not box:
-            raise TestFailure(f"game {game}: the program ended with status {program.status()} before the result")
-        program.dismiss_message(box)
+        try:
+            program.play_to_result()
+        except TestFailure as failure:
+            raise TestFailure(f"game {game}: {failure}") from None
         if ranks:
             high_scores = program.wait_for(lambda: program.window(HIGH_SCORE_TITLE))
             if not high_scores:

@@ -399,13 +399,21 @@ class Program:
     def play_short_game(self):
         """Chooses the first player, starts a game, stops it at once (0 points) and
         closes the result box: the end-of-game sequence then saves both files."""
+        self.enter_main_window()
+        self.play_to_result()
+
+    def enter_main_window(self):
+        """Chooses the first player in the selection window and waits for the main window."""
         selection = self.wait_for(lambda: self.window(SELECTION_TITLE))
         if not selection:
             raise TestFailure(f"the program ended with status {self.status()} before its first window")
         self.choose_first_player(selection)
-        self.main = self.wait_for(self.main_window)
+        self.main = self.wait_for(lambda: not self.window(SELECTION_TITLE) and self.main_window())
         if not self.main:
             raise TestFailure(f"the program ended with status {self.status()} after choosing a player")
+
+    def play_to_result(self):
+        """Starts a game, stops it at once (0 points) and closes the result box."""
         self.start_game()
         self.stop_game()
         box = self.wait_for(self.message_box)

@@ -22,14 +22,11 @@ constexpr std::size_t kLongestRing = 3 * kSampleRate;  // a note held for ever i
 
 struct MusicMix::Player {
   std::unique_ptr<Tune> tune;
-  std::uint64_t owner = 0;  // the player whose tune it is; 0 once it closed
+  std::shared_ptr<PlayerLink> owner;  // none once it closed
   MusicRole role = MusicRole::Background;
-  std::shared_ptr<const DoneCall> done;
   std::uint64_t play = 0;  // the player's number for the play in effect
   CompletionRule completion;
   std::uint64_t began = 0;  // when its last play began, among all plays
-  bool saved = false;       // channels holds its instruments where it stopped
-  TuneSynth::Channels channels;
 
   bool playing() const { return completion.Playing(); }
   bool Beats(const Player& other) const {
@@ -45,9 +42,9 @@ MusicMix::MusicMix(TuneSynth* synth, TuneFiles files) : synth_(synth), files_(st
 
 MusicMix::~MusicMix() = default;
 
-MusicMix::Player* MusicMix::Owned(std::uint64_t player) {
+MusicMix::Player* MusicMix::Owned(const PlayerLink* player) const {
   for (auto& p : players_)
-    if (player && p->owner == player) return p.get();
+    if (player && p->owner.get() == player) return p.get();
   return nullptr;
 }
 
@@ -57,7 +54,7 @@ void MusicMix::Apply(const SoundOrder& order) {
     return Cut();
   }
   if (order.command == MusicCommand::Open) return Open(order);
-  if (Player* p = Owned(order.player)) Command(*p, order);
+  if (Player* p = Owned(order.player.get())) Command(*p, order);
 }
 
 void MusicMix::Command(Player& p, const SoundOrder& order) {
@@ -66,58 +63,50 @@ void MusicMix::Command(Player& p, const SoundOrder& order) {
   if (const auto code = p.completion.Apply(order.command, order.notify)) Raise(p, *code);
   if (order.command == MusicCommand::Close) return Close(p);
   if (p.playing() && (!wasPlaying || order.command == MusicCommand::Play)) p.began = ++plays_;
-  if (p.playing() || &p != sounding_) {
-    if (order.command == MusicCommand::Prev) Rewind(p);
-    return;
-  }
-  Cut();  // stopped, paused or rewound while it sounded
-  if (order.command == MusicCommand::Prev) Rewind(p);
-}
-
-void MusicMix::Rewind(Player& p) {
-  p.tune->Rewind();
-  p.saved = false;  // from its top it sets its own instruments
+  if (!p.playing() && &p == sounding_) Cut();  // stopped, paused or rewound while it sounded
+  if (order.command == MusicCommand::Prev) p.tune->Rewind();
 }
 
 // "open" while a tune is open keeps it; one that cannot be opened leaves the player closed.
 void MusicMix::Open(const SoundOrder& order) {
-  if (!synth_ || Owned(order.player) || players_.size() >= kMostTunes) return;
+  if (!synth_ || Owned(order.player.get()) || players_.size() >= kMostTunes) return;
   const auto midi = files_ ? files_(order.tune) : nullptr;
-  if (!midi) return;
-  auto tune = Tune::Open(*synth_, *midi);
+  auto tune = midi ? Tune::Open(synth_->synth(), midi) : nullptr;
   if (!tune) return;
   auto p = std::make_unique<Player>();
   p->tune = std::move(tune);
   p->owner = order.player;
   p->role = order.role;
-  p->done = order.done;
   p->completion.Apply(MusicCommand::Open, false);
   players_.push_back(std::move(p));
 }
 
 void MusicMix::Close(Player& player) {
-  player.owner = 0;
-  player.done.reset();
+  player.owner.reset();
   if (&player == sounding_) return Cut();  // it goes once it has faded out
   std::erase_if(players_, [&](const auto& p) { return p.get() == &player; });
 }
 
 void MusicMix::Raise(const Player& player, int notifyCode) {
-  if (!player.done) return;
-  completions_.push_back([done = player.done, notifyCode, play = player.play] { (*done)(notifyCode, play); });
+  if (player.owner) completions_.push_back({player.owner, player.play, notifyCode});
 }
 
-// The winner plays, once what it cut has faded out; everyone else is held.
-void MusicMix::ChooseWhoIsHeard() {
+MusicMix::Player* MusicMix::Winner() const {
   Player* winner = nullptr;
   for (auto& p : players_) {
     const bool wants = p->playing() || (p.get() == sounding_ && ringing_);
     if (p->owner && wants && (!winner || p->Beats(*winner))) winner = p.get();
   }
+  return winner;
+}
+
+// The winner plays, once what it cut has faded out; everyone else is held.
+void MusicMix::ChooseWhoIsHeard() {
+  Player* winner = Winner();
   if (sounding_ && sounding_ != winner && (running_ || ringing_)) Cut();
   if (!winner || !winner->playing() || running_ || fadeLength_ > 0) return;
   if (sounding_ == winner) {
-    // Played again while its last notes ring: its instruments are still on the synth.
+    // Played again while its last notes ring: it ends again at once.
     winner->tune->Play();
     running_ = true;
     ringing_ = false;
@@ -127,7 +116,6 @@ void MusicMix::ChooseWhoIsHeard() {
 }
 
 void MusicMix::StartSounding(Player& player) {
-  if (player.saved) synth_->Restore(player.channels);
   player.tune->Play();
   synth_->Prime();
   sounding_ = &player;
@@ -135,15 +123,11 @@ void MusicMix::StartSounding(Player& player) {
   quiet_ = 0;
 }
 
-// The tune that sounds stops where it is, its instruments kept, and what sounds fades out.
+// The tune that sounds stops where it is, and what sounds fades out.
 void MusicMix::Cut() {
   if (!sounding_) return;
-  if (running_) {
-    sounding_->tune->Stop();
-    synth_->Save(sounding_->channels);
-    sounding_->saved = true;
-    running_ = false;
-  }
+  if (running_) sounding_->tune->Stop();
+  running_ = false;
   ringing_ = false;
   if (!heard_) return FinishCut();
   if (fadeLength_ == 0) {
@@ -200,6 +184,22 @@ void MusicMix::Settle(std::size_t frames) {
   if (!ringing_) return;
   rung_ += frames;
   if (quiet_ >= kQuietToEnd || rung_ >= kLongestRing) Cut();
+}
+
+void MusicMix::Pass(std::size_t frames) {
+  heard_ = false;  // nothing to fade
+  Cut();
+  Player* winner = Winner();
+  if (!winner) return;
+  winner->tune->Skip(frames);
+  if (winner->tune->Ended())
+    if (const auto code = winner->completion.ReachedEnd()) Raise(*winner, *code);
+}
+
+std::optional<std::size_t> MusicMix::FramesToEnd() const {
+  const Player* winner = Winner();
+  if (!winner || !winner->playing()) return std::nullopt;
+  return winner->tune->FramesLeft();
 }
 
 bool MusicMix::Idle() const {

@@ -5,7 +5,9 @@
 // Who is heard: of the tunes playing, or whose last notes still ring, a Fanfare player's
 // beats every Background player's, and among equals the one started last. Every other tune
 // is held, silent, where it is, and plays on from there with its instruments once it wins
-// again. A tune that stops being heard fades out; the next one starts once it has.
+// again. A tune that stops being heard fades out; the next one starts once it has. While
+// nothing is heard (Pass) nothing renders: the tune that would be heard moves on by the
+// time that passed, and ends when it would have.
 //
 // When each play reports is CompletionRule's to say; the caller delivers Completions()
 // once the buffer has gone out.
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,17 @@
 
 namespace mogpon {
 
-// A player's Done, with the notify code and the number of the play it reports.
-using DoneCall = std::function<void(int notifyCode, std::uint64_t play)>;
+// A music player as its orders and its Done know it. A Done carries the number of the play
+// it reports, and finds the player only while it lives and that play is still in effect.
+struct PlayerLink {
+  MusicPlayer* self = nullptr;  // both on the user-interface thread only
+  std::uint64_t play = 0;
+};
+struct Completion {
+  std::shared_ptr<PlayerLink> player;
+  std::uint64_t play = 0;
+  int notifyCode = 0;
+};
 
 // What the user-interface thread asks of the mix, handed over at the start of each buffer.
 struct SoundOrder {
@@ -34,14 +46,13 @@ struct SoundOrder {
   Kind kind = Kind::Hush;
   Effect effect = Effect::Decopopora;
   // Music: the player, its command, and the player's number for the play it begins.
-  std::uint64_t player = 0;
+  std::shared_ptr<PlayerLink> player;
   MusicCommand command = MusicCommand::Unknown;
   std::uint64_t play = 0;
   bool notify = false;
-  // Open: the tune's name, the player's role and where its completions go.
+  // Open: the tune's name and the player's role.
   std::string tune;
   MusicRole role = MusicRole::Background;
-  std::shared_ptr<const DoneCall> done;
 };
 
 class MusicMix {
@@ -57,19 +68,23 @@ class MusicMix {
   void Apply(const SoundOrder& order);
   // Adds the next frames of music to out (interleaved stereo, 16-bit full scale).
   void Mix(std::int32_t* out, std::size_t frames);
+  // As many frames pass unheard: what sounds stops at once.
+  void Pass(std::size_t frames);
+  // Frames until the tune that would be heard reaches its end, if one plays.
+  std::optional<std::size_t> FramesToEnd() const;
   // Nothing sounds, nor will until an order.
   bool Idle() const;
 
   // The Done calls raised since they were last taken; the caller clears it.
-  std::vector<std::function<void()>>& Completions() { return completions_; }
+  std::vector<Completion>& Completions() { return completions_; }
 
  private:
   struct Player;
 
-  Player* Owned(std::uint64_t player);
+  Player* Owned(const PlayerLink* player) const;
+  Player* Winner() const;
   void Open(const SoundOrder& order);
   void Command(Player& player, const SoundOrder& order);
-  void Rewind(Player& player);
   void Close(Player& player);
   void Raise(const Player& player, int notifyCode);
   void ChooseWhoIsHeard();
@@ -82,7 +97,7 @@ class MusicMix {
   TuneSynth* synth_;
   TuneFiles files_;
   std::vector<std::unique_ptr<Player>> players_;  // the open tunes, and a closed one fading out
-  std::vector<std::function<void()>> completions_;
+  std::vector<Completion> completions_;
   std::uint64_t plays_ = 0;  // plays begun, to tell the last one
 
   // The tune the synth's sound belongs to, if any.

@@ -28,6 +28,7 @@ namespace mogpon {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunkFrames = 1024;  // mixed at a time, whatever the buffer
 constexpr auto kFadeOutPatience = 300ms;    // closing waits this long for what sounds to fade out
@@ -39,6 +40,10 @@ constexpr std::size_t kLingerFrames = kSampleRate * 3 / 10;
 // At the end, silence mixed for this long after the last fade has carried the fade through
 // the server's buffer, which closing the device drops.
 constexpr std::size_t kDrainFrames = kSampleRate / 10;
+
+Clock::duration FramesTime(std::size_t frames) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / kSampleRate));
+}
 
 // A plain name is looked up in the folders ignoring case; a path (UTF-8) is taken as it is.
 std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
@@ -55,13 +60,13 @@ class EngineState {
  public:
   enum class Device { Closed, Opening, Open, Silent };
   // What the device thread is to do next.
-  enum class Next { Open, Wait, Close, End };
+  enum class Next { Open, Check, Close, End };
 
   EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
     mix_.resize(kChunkFrames * 2);
     if (options_.output == SoundEngineOptions::Output::Pull) {
       device_ = Device::Silent;
-      retryAt_ = std::chrono::steady_clock::time_point::max();
+      retryAt_ = Clock::time_point::max();
     }
   }
 
@@ -71,8 +76,9 @@ class EngineState {
     const auto alert = std::make_shared<const EffectSound>(EffectSound{AlertSound(kSampleRate), 2});
     for (int e = 0; e < kEffectCount; ++e) {
       const auto file = FindSoundFile(options_.folders, std::string(EffectFile(static_cast<Effect>(e))));
-      effects_[static_cast<std::size_t>(e)] = file ? LoadEffect(*file) : nullptr;
-      if (!effects_[static_cast<std::size_t>(e)]) effects_[static_cast<std::size_t>(e)] = alert;
+      auto& effect = effects_[static_cast<std::size_t>(e)];
+      effect = file ? LoadEffect(*file) : nullptr;
+      if (!effect) effect = alert;
     }
     if (synth_)
       for (const char* name : {kTitleTune, kGameTune, kScoreTune}) tunes_[name] = ReadTune(name);
@@ -102,6 +108,7 @@ class EngineState {
   void SetSoundOn(bool on) {
     std::lock_guard lock(mutex_);
     soundOn_ = on;
+    changed_.notify_all();
   }
 
   // Lets what sounds fade out rather than stop dead, then lets the threads go.
@@ -129,34 +136,43 @@ class EngineState {
     return NameLocked();
   }
 
-  // The device thread's next step; on Wait it checks the open device is still there.
+  // The device thread's next step. While no device is open it is the thread that mixes:
+  // the orders take effect and the tunes keep their time by the clock, unheard, the
+  // thread waking for an order, for the sound coming on, or when the tune would end.
   Next AwaitChange(bool deviceOpen) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (ended_) return Next::End;
       // Without a device, only a new order tries again, and not at once.
       const bool silent = device_ == Device::Silent;
-      const bool due = prepared_ && (!orders_.empty() || (sounding_ && !silent));
-      if (!deviceOpen && due && (!silent || std::chrono::steady_clock::now() >= retryAt_)) {
-        device_ = Device::Opening;
-        return Next::Open;
-      }
-      if (!deviceOpen && due) {
-        // No device: the orders still take effect, silently, so a stop still reports.
-        lock.unlock();
-        Mix(nullptr, 0);
-        lock.lock();
-        continue;
-      }
+      const bool due = prepared_ && soundOn_ && (!orders_.empty() || (sounding_ && !silent));
       if (deviceOpen && !due) {
         device_ = Device::Closed;
+        unheardSince_ = Clock::now();
         return Next::Close;
       }
       if (deviceOpen) {
         changed_.wait_for(lock, kDeviceCheck);
-        return Next::Wait;
+        return Next::Check;
       }
-      changed_.wait(lock);
+      if (!prepared_) {
+        changed_.wait(lock);
+        continue;
+      }
+      const bool opens = due && (!silent || Clock::now() >= retryAt_);
+      lock.unlock();
+      const Clock::time_point wake = MixUnheard(!opens);  // a device about to open takes the orders
+      lock.lock();
+      if (opens) {
+        device_ = Device::Opening;
+        return Next::Open;
+      }
+      if (!orders_.empty() || ended_) continue;
+      if (wake == Clock::time_point::max()) {
+        changed_.wait(lock);
+      } else {
+        changed_.wait_until(lock, wake);
+      }
     }
   }
 
@@ -164,14 +180,16 @@ class EngineState {
   // later sound tries again.
   void DeviceSettled(const std::string& driver) {
     std::lock_guard lock(mutex_);
+    if (device_ == Device::Open) unheardSince_ = Clock::now();  // it went away: the time passes unheard
     device_ = driver.empty() ? Device::Silent : Device::Open;
-    retryAt_ = std::chrono::steady_clock::now() + kDeviceRetry;
+    retryAt_ = Clock::now() + kDeviceRetry;
     driver_ = driver;
     changed_.notify_all();
   }
 
   // One buffer: the orders since the last, the tunes, the effect, the limiter; then the
-  // completions go out.
+  // completions go out. With the sound off (or no buffer: the device thread's step) the
+  // time passes unheard and nothing renders.
   void Mix(std::int16_t* out, std::size_t frames) noexcept {
     std::fill_n(out, frames * 2, 0);
     bool on = true;
@@ -183,26 +201,18 @@ class EngineState {
     }
     try {
       TakeOrders();
-      for (std::size_t done = 0; done < frames;) {
-        const std::size_t n = std::min(kChunkFrames, frames - done);
-        std::fill_n(mix_.data(), n * 2, 0);
-        music_->Mix(mix_.data(), n);
-        voice_.MixInto(mix_.data(), n);
-        limiter_.Process(mix_.data(), out + done * 2, n);
-        done += n;
+      if (on && out) {
+        MixHeard(out, frames);
+      } else {
+        voice_ = {};
+        music_->Pass(frames);
       }
-      if (!on) std::fill_n(out, frames * 2, 0);  // the tunes keep their time unheard
       if (options_.observeMix && frames > 0) options_.observeMix(out, frames);
       PostCompletions();
     } catch (...) {
       std::fill_n(out, frames * 2, 0);  // never out of the audio callback
     }
-    const bool idle = music_->Idle() && voice_.Idle();
-    quietFrames_ = idle ? quietFrames_ + frames : 0;
-    std::lock_guard lock(mutex_);
-    drained_ = idle && quietFrames_ >= kDrainFrames;
-    sounding_ = !idle || quietFrames_ < kLingerFrames;
-    if (idle) changed_.notify_all();
+    Settle(frames);
   }
 
  private:
@@ -214,6 +224,42 @@ class EngineState {
   std::string NameLocked() const {
     if (options_.output == SoundEngineOptions::Output::Pull) return "pull";
     return device_ == Device::Open ? driver_ : "none";
+  }
+
+  // Whether the device is still needed, with these frames mixed or passed.
+  void Settle(std::size_t frames) {
+    const bool idle = music_->Idle() && voice_.Idle();
+    quietFrames_ = idle ? quietFrames_ + frames : 0;
+    std::lock_guard lock(mutex_);
+    drained_ = idle && quietFrames_ >= kDrainFrames;
+    sounding_ = !idle || quietFrames_ < kLingerFrames;
+    if (idle) changed_.notify_all();
+  }
+
+  void MixHeard(std::int16_t* out, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+      const std::size_t n = std::min(kChunkFrames, frames - done);
+      std::fill_n(mix_.data(), n * 2, 0);
+      music_->Mix(mix_.data(), n);
+      voice_.MixInto(mix_.data(), n);
+      limiter_.Process(mix_.data(), out + done * 2, n);
+      done += n;
+    }
+  }
+
+  // On the device thread, no device open: the time since the last step passes, then the
+  // orders given meanwhile take effect (unless a device is about to take them). Returns
+  // when the tune that would be heard ends.
+  Clock::time_point MixUnheard(bool takeOrders) {
+    const std::chrono::duration<double> passed = Clock::now() - unheardSince_;
+    const auto frames = static_cast<std::size_t>(std::max(0.0, passed.count() * kSampleRate));
+    unheardSince_ += FramesTime(frames);
+    music_->Pass(frames);
+    Settle(frames);
+    PostCompletions();
+    if (takeOrders) Mix(nullptr, 0);
+    const auto left = music_->FramesToEnd();
+    return left ? unheardSince_ + FramesTime(*left) : Clock::time_point::max();
   }
 
   void TakeOrders() {
@@ -232,7 +278,13 @@ class EngineState {
   void PostCompletions() {
     for (auto& completion : music_->Completions()) {
       try {
-        if (post_) post_(std::move(completion));
+        if (post_)
+          post_([c = std::move(completion)] {
+            PlayerLink& link = *c.player;
+            if (!link.self || !link.self->Done || link.play != c.play) return;
+            const auto done = link.self->Done;  // a copy: the handler may well destroy the player
+            done(c.notifyCode);
+          });
       } catch (...) {
         // That Done is lost; the tunes play on.
       }
@@ -252,7 +304,7 @@ class EngineState {
   bool drained_ = true;    // the mix fell silent kDrainFrames ago
   bool ended_ = false;
   Device device_ = Device::Closed;
-  std::chrono::steady_clock::time_point retryAt_;  // when a device that failed is tried again
+  Clock::time_point retryAt_;  // when a device that failed is tried again
   std::string driver_;
 
   // Made by Prepare() before prepared_ is set; from then on the thread that mixes owns them.
@@ -265,6 +317,7 @@ class EngineState {
   std::vector<std::int32_t> mix_;
   std::vector<SoundOrder> taken_;
   std::size_t quietFrames_ = 0;
+  Clock::time_point unheardSince_ = Clock::now();  // the device thread's: time passed unheard up to here
 };
 
 void SDLCALL Callback(void* host, Uint8* stream, int bytes) {
@@ -315,7 +368,7 @@ void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
     const EngineState::Next next = host->AwaitChange(device != 0);
     const bool gone = device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
     std::lock_guard lock(SubsystemMutex());
-    if (device && (next != EngineState::Next::Wait || gone)) {
+    if (device && (next != EngineState::Next::Check || gone)) {
       SDL_CloseAudioDevice(device);  // waits for the callback to return
       device = 0;
       if (gone) host->DeviceSettled("");
@@ -339,15 +392,8 @@ void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
 // and the mix's completions a Done for the play in effect only.
 class EngineMusicPlayer final : public MusicPlayer {
  public:
-  EngineMusicPlayer(std::weak_ptr<EngineState> state, std::uint64_t id, MusicRole role)
-      : state_(std::move(state)), role_(role), id_(id), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {
-    done_ = std::make_shared<const DoneCall>([link = link_](int code, std::uint64_t play) {
-      if (!link->self || !link->self->Done || play != link->play) return;
-      // A copy: the handler may well destroy this player.
-      const auto done = link->self->Done;
-      done(code);
-    });
-  }
+  EngineMusicPlayer(std::weak_ptr<EngineState> state, MusicRole role)
+      : state_(std::move(state)), role_(role), link_(std::make_shared<PlayerLink>(PlayerLink{this})) {}
 
   ~EngineMusicPlayer() override {
     link_->self = nullptr;
@@ -370,35 +416,27 @@ class EngineMusicPlayer final : public MusicPlayer {
   }
 
  private:
-  // On the user-interface thread: a Done posted after the player went, or for an earlier
-  // play (one that ended just as a command replaced it), finds nobody.
-  struct PlayerLink {
-    MusicPlayer* self = nullptr;
-    std::uint64_t play = 0;
-  };
-
   void Send(MusicCommand word) {
     const auto state = state_.lock();
     if (!state) return;
     SoundOrder order;
     order.kind = SoundOrder::Kind::Music;
-    order.player = id_;
+    order.player = link_;
     order.command = word;
     order.play = link_->play;
     order.notify = Notify;
     if (word == MusicCommand::Open) {
       order.tune = FileName;
       order.role = role_;
-      order.done = done_;
     }
     state->Send(std::move(order));
   }
 
   std::weak_ptr<EngineState> state_;
   MusicRole role_;
-  std::uint64_t id_;
+  // The player for its Done, while it lives, and its number for the play in effect; the
+  // orders carry it to tell the players apart.
   std::shared_ptr<PlayerLink> link_;
-  std::shared_ptr<const DoneCall> done_;
   bool open_ = false;  // an "open" was sent since the last "close"
 };
 
@@ -420,7 +458,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
 
   EffectPlayer& Effects() override { return *this; }
   std::unique_ptr<MusicPlayer> NewMusicPlayer(MusicRole role) override {
-    return std::make_unique<EngineMusicPlayer>(state_, ++players_, role);
+    return std::make_unique<EngineMusicPlayer>(state_, role);
   }
   void SetSoundOn(bool on) override { state_->SetSoundOn(on); }
   std::string OutputName() const override { return state_->OutputName(); }
@@ -447,7 +485,6 @@ class Engine final : public SoundEngine, private EffectPlayer {
   const bool pull_;
   const std::size_t bufferFrames_;
   const std::shared_ptr<EngineState> state_;
-  std::uint64_t players_ = 0;
 };
 
 }  // namespace

@@ -9,10 +9,12 @@
 // Completions are posted to the user-interface thread once their buffer is mixed.
 //
 // The soundfont, the effects and the tunes are read on a thread of their own; orders
-// given until then wait, in order (of effects, only the newest). The device
-// opens when a sound is due and closes once nothing sounds. Neither thread is ever waited
-// for: a sound server that never answers or a render that never returns does not hold up
-// the program's end.
+// given until then wait, in order (of effects, only the newest). The device opens, on a
+// thread of its own, when a sound is due and closes once nothing sounds or the sound is
+// off; while it is closed that thread keeps the tunes' time by the clock, rendering
+// nothing, so that a Done comes when the tune would have ended. Neither thread is ever
+// waited for: a sound server that never answers or a render that never returns does not
+// hold up the program's end.
 
 #include <cstddef>
 #include <cstdint>

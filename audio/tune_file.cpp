@@ -35,16 +35,15 @@ class MidiReader {
  public:
   explicit MidiReader(std::string_view bytes) : bytes_(bytes) {}
 
-  double Seconds() {
+  std::optional<MidiTiming> Timing() {
     const auto tracks = Header();
-    if (!tracks) return -1;
-    std::uint64_t end = 0;
+    if (!tracks) return std::nullopt;
     for (int t = 0; t < *tracks; ++t) {
       const auto ticks = Track();
-      if (!ticks) return -1;
-      end = std::max(end, *ticks);
+      if (!ticks) return std::nullopt;
+      timing_.end = std::max(timing_.end, *ticks);
     }
-    return SecondsAt(end);
+    return timing_;
   }
 
  private:
@@ -70,7 +69,7 @@ class MidiReader {
     const auto length = Big(4), format = Big(2), tracks = Big(2), division = Big(2);
     if (!division || *length != 6 || *format > 2 || *tracks < 1 || *tracks > kMostTracks) return std::nullopt;
     if (*division == 0 || (*division & 0x8000)) return std::nullopt;  // no ticks, or SMPTE time
-    division_ = *division;
+    timing_.division = *division;
     return static_cast<int>(*tracks);
   }
 
@@ -136,30 +135,41 @@ class MidiReader {
     const auto tempo = Big(3);
     at_ = from;
     if (!tempo || *tempo == 0) return false;
-    tempos_[tick] = *tempo;
+    timing_.tempos[tick] = *tempo;
     return true;
-  }
-
-  double SecondsAt(std::uint64_t end) const {
-    double seconds = 0;
-    std::uint64_t tick = 0;
-    std::uint32_t tempo = kDefaultTempo;
-    for (const auto& [at, next] : tempos_) {
-      if (at >= end) break;
-      seconds += static_cast<double>(at - tick) * tempo / division_ / 1e6;
-      tick = at;
-      tempo = next;
-    }
-    return seconds + static_cast<double>(end - tick) * tempo / division_ / 1e6;
   }
 
   std::string_view bytes_;
   std::size_t at_ = 0;
-  std::uint32_t division_ = 0;
-  std::map<std::uint64_t, std::uint32_t> tempos_;
+  MidiTiming timing_;
 };
 
 }  // namespace
+
+double MidiTiming::SecondsAt(double tick) const {
+  double seconds = 0, from = 0;
+  std::uint32_t tempo = kDefaultTempo;
+  for (const auto& [at, next] : tempos) {
+    if (static_cast<double>(at) >= tick) break;
+    seconds += (static_cast<double>(at) - from) * tempo / division / 1e6;
+    from = static_cast<double>(at);
+    tempo = next;
+  }
+  return seconds + (tick - from) * tempo / division / 1e6;
+}
+
+double MidiTiming::TickAt(double seconds) const {
+  double from = 0, passed = 0;
+  std::uint32_t tempo = kDefaultTempo;
+  for (const auto& [at, next] : tempos) {
+    const double span = (static_cast<double>(at) - from) * tempo / division / 1e6;
+    if (passed + span >= seconds) break;
+    passed += span;
+    from = static_cast<double>(at);
+    tempo = next;
+  }
+  return from + (seconds - passed) * 1e6 * division / tempo;
+}
 
 std::string_view MidiFileIn(std::string_view bytes) {
   if (IsMidiFile(bytes)) return bytes;
@@ -167,7 +177,12 @@ std::string_view MidiFileIn(std::string_view bytes) {
   return IsMidiFile(wrapped) ? wrapped : std::string_view{};
 }
 
-double CheckedMidiSeconds(std::string_view midi) { return MidiReader(midi).Seconds(); }
+std::optional<MidiTiming> CheckMidi(std::string_view midi) { return MidiReader(midi).Timing(); }
+
+double CheckedMidiSeconds(std::string_view midi) {
+  const auto timing = CheckMidi(midi);
+  return timing ? timing->Seconds() : -1;
+}
 
 std::shared_ptr<const std::string> ReadTuneFile(const std::filesystem::path& file, double shortestSeconds) {
   auto bytes = std::make_shared<std::string>(ReadSoundFile(file, kMostTuneBytes));

@@ -5,8 +5,11 @@
 // written; anything in doubt is a tune that failed (silence).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +24,23 @@ inline constexpr double kShortestTuneSeconds = 1.0;
 // The standard MIDI file in bytes, bare or RIFF-wrapped (RMID); empty when neither.
 std::string_view MidiFileIn(std::string_view bytes);
 
-// How long the standard MIDI file plays, in seconds; negative when FluidSynth may not be
-// given it: malformed, cut short, SMPTE-timed, a division or a tempo of 0, a running status
-// with no channel message before it, a system message other than an exclusive or a meta
-// event, a track without its end, too many tracks.
+// When a checked tune's ticks play: its division, its tempo changes, the end of its tracks.
+struct MidiTiming {
+  std::uint32_t division = 1;
+  std::map<std::uint64_t, std::uint32_t> tempos;  // tick: microseconds a quarter note from there
+  std::uint64_t end = 0;
+
+  double SecondsAt(double tick) const;
+  double TickAt(double seconds) const;
+  double Seconds() const { return SecondsAt(static_cast<double>(end)); }
+};
+
+// The timing of the standard MIDI file; none when FluidSynth may not be given it:
+// malformed, cut short, SMPTE-timed, a division or a tempo of 0, a running status with no
+// channel message before it, a system message other than an exclusive or a meta event, a
+// track without its end, too many tracks.
+std::optional<MidiTiming> CheckMidi(std::string_view midi);
+// How long it plays, in seconds; negative when CheckMidi refuses it.
 double CheckedMidiSeconds(std::string_view midi);
 
 // The bytes of a regular file within kMostTuneBytes holding a MIDI file that passes the

@@ -17,12 +17,6 @@ constexpr int kPolyphony = 128;           // voices sounding at once; each costs
 constexpr std::size_t kBlockFrames = 64;  // FluidSynth's own
 constexpr int kMostBlocksToSilence = 8;
 
-// Controllers put back by number, except bank select (with the program), data entry (it
-// would change whichever parameter is selected) and the parameter selects, put back last.
-bool RestoredInOrder(int number) {
-  return number < 120 && number != 0 && number != 32 && number != 6 && number != 38 && (number < 96 || number > 101);
-}
-
 // FluidSynth writes its complaints to stderr; the game reports nothing about its sound.
 void SilenceFluidSynth() {
   static std::once_flag once;
@@ -114,35 +108,6 @@ void TuneSynth::ReleaseNotes() {
     fluid_synth_cc(synth_, channel, 64, 0);  // sustain
     fluid_synth_cc(synth_, channel, 66, 0);  // sostenuto
     fluid_synth_all_notes_off(synth_, channel);
-  }
-}
-
-void TuneSynth::Save(Channels& into) const {
-  for (int channel = 0; channel < kChannels; ++channel) {
-    auto& saved = into.channels[static_cast<std::size_t>(channel)];
-    saved.hasProgram =
-        fluid_synth_get_program(synth_, channel, &saved.soundFont, &saved.bank, &saved.program) == FLUID_OK;
-    fluid_synth_get_pitch_bend(synth_, channel, &saved.pitchBend);
-    fluid_synth_get_pitch_wheel_sens(synth_, channel, &saved.bendRange);
-    for (int number = 0; number < 128; ++number) {
-      int value = 0;
-      fluid_synth_get_cc(synth_, channel, number, &value);
-      saved.controllers[static_cast<std::size_t>(number)] = static_cast<std::uint8_t>(value);
-    }
-  }
-}
-
-void TuneSynth::Restore(const Channels& saved) {
-  for (int channel = 0; channel < kChannels; ++channel) {
-    const auto& from = saved.channels[static_cast<std::size_t>(channel)];
-    for (int number = 0; number < 128; ++number)
-      if (RestoredInOrder(number))
-        fluid_synth_cc(synth_, channel, number, from.controllers[static_cast<std::size_t>(number)]);
-    fluid_synth_pitch_wheel_sens(synth_, channel, from.bendRange);
-    fluid_synth_pitch_bend(synth_, channel, from.pitchBend);
-    if (from.hasProgram) fluid_synth_program_select(synth_, channel, from.soundFont, from.bank, from.program);
-    for (int number : {0, 32, 98, 99, 100, 101})
-      fluid_synth_cc(synth_, channel, number, from.controllers[static_cast<std::size_t>(number)]);
   }
 }
 

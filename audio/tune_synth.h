@@ -1,15 +1,13 @@
 #pragma once
 // The one synthesiser of the program's life, with the soundfont loaded once. Its sixteen
-// channels belong to the tune that sounds: a tune held while another plays has them saved
-// as it stops and put back before it plays on. (FluidSynth's player, before 2.5.6, runs
-// past its table of sixteen on a synth with more.) Made on any thread; then used only by
-// the thread that mixes.
+// channels belong to the tune that sounds; a tune held while another plays sets its own
+// again as it plays on (tune.h). (FluidSynth's player, before 2.5.6, runs past its table
+// of sixteen on a synth with more.) Made on any thread; then used only by the thread that
+// mixes.
 
 #include <fluidsynth.h>
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -36,20 +34,6 @@ class TuneSynth {
   // Renders, unheard, the block of a new tune's first events: FluidSynth plays a player's
   // events from the next block, and so the tune is heard from the next frame.
   void Prime();
-
-  // What a tune set on the channels: instruments, controllers, pitch bend and its range.
-  struct Channels {
-    struct Channel {
-      int soundFont = 0, bank = 0, program = 0;
-      bool hasProgram = false;
-      int pitchBend = 8192, bendRange = 2;
-      std::array<std::uint8_t, 128> controllers{};
-    };
-    std::array<Channel, kChannels> channels;
-  };
-  void Save(Channels& into) const;
-  // Onto channels just reset.
-  void Restore(const Channels& saved);
 
   // The next frames (at most maxFrames) into Left() and Right(), full scale 1.
   void Render(std::size_t frames);

@@ -242,6 +242,39 @@ TEST_F(MusicPlayerTest, WithSoundOffATuneIsSilentButKeepsItsTime) {
   WaitAudible();
 }
 
+TEST_F(MusicPlayerTest, SwitchedOnAgainATunePlaysOnFromWhereItWouldBeAndEndsOnTime) {
+  // A note every half second, each a step higher: what is heard tells where the tune is.
+  std::vector<testkit::Note> steps;
+  for (int i = 0; i < 6; ++i) steps.push_back({60 + 2 * i, 0.5 * i, 0.5 * i + 0.2});
+  testkit::WriteMidi(folder / "steps.mid", steps, 0, 0.1);  // its track ends at 2.8 s
+  Start();
+  auto player = NewPlayer(MusicRole::Background, "steps.mid");
+  player->music->Command("open");
+  player->music->Notify = true;
+  const std::size_t from = Now();
+  player->music->Command("play");
+  WaitFrames(Frames(0.3));
+  system->SetSoundOn(false);  // the notes at 0.5 s and 1.0 s pass unheard
+  WaitFrames(Frames(1.0));
+  system->SetSoundOn(true);
+  const std::size_t on = Now();
+  WaitDone(*player, 1);
+  EXPECT_EQ(player->done, std::vector<int>{MusicPlayer::kSuccessful});
+  const std::size_t played = player->doneAtFrame[0] - from;
+  EXPECT_GE(played + bufferFrames, Frames(2.8));
+  EXPECT_LE(played, Frames(2.8) + 2 * bufferFrames);
+
+  const auto recording = recorder.Samples();
+  const auto onsets = testkit::Onsets(recording, on);
+  ASSERT_EQ(onsets.size(), 3u) << "the notes at 1.5, 2.0 and 2.5 s";
+  EXPECT_NEAR(static_cast<double>(onsets[0] - from), static_cast<double>(Frames(1.5)),
+              static_cast<double>(bufferFrames));
+  const auto tone = [&](int key) {
+    return testkit::ToneAmplitude(recording, onsets[0], Frames(0.15), testkit::KeyHertz(key));
+  };
+  EXPECT_GT(tone(66), 4 * tone(62)) << "the note due at 1.5 s, not the first one unheard";
+}
+
 TEST_F(MusicPlayerTest, ATuneThatCannotBePlayedFailsSilently) {
   testkit::WriteText(folder / "text.mid", "not a tune");
   testkit::WriteText(folder / "broken.sf2", "RIFF, and then no soundfont at all");

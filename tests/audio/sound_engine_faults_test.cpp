@@ -162,5 +162,41 @@ TEST(SoundEngineFaults, TheDeviceIsOpenOnlyWhileSomethingSounds) {
   EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
 }
 
+// With the sound off the device is let go and nothing renders, yet a tune's Done comes
+// when the tune would have ended (the main window restarts the title tune on it); on
+// again, the device opens once more for what plays.
+TEST(SoundEngineFaults, WithTheSoundOffTheDeviceClosesAndTheTunesKeepTheirTime) {
+  testkit::TempFolder folder;
+  testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 1.5}});
+  const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  testkit::TestUi ui;
+  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
+  std::vector<int> done;
+  auto main = system->NewMusicPlayer(MusicRole::Background);
+  main->Done = [&done](int code) { done.push_back(code); };
+  main->DeviceType = kSequencer;
+  main->FileName = "mogpon.mid";
+  main->Command("open");
+  main->Notify = true;
+  const auto played = std::chrono::steady_clock::now();
+  main->Command("play");
+  EXPECT_EQ(system->AwaitDevice(), "dummy");
+  system->SetSoundOn(false);
+  EXPECT_TRUE(ui.PumpUntil([&] { return system->OutputName() == "none"; })) << "the device stayed open";
+  EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }, 10s)) << "no Done with the sound off";
+  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kSuccessful});
+  const auto took = std::chrono::steady_clock::now() - played;
+  EXPECT_GE(took, 1.5s - 50ms) << "the Done came before the tune would have ended";
+  EXPECT_LT(took, 5s) << "the Done came long after the tune would have ended";
+  EXPECT_EQ(system->OutputName(), "none");
+
+  system->SetSoundOn(true);
+  main->Command("prev");
+  main->Command("play");
+  EXPECT_EQ(system->AwaitDevice(), "dummy");
+  system.reset();
+  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
+}
+
 }  // namespace
 }  // namespace mogpon

@@ -107,4 +107,52 @@ std::vector<std::int16_t> AlertSound(int sampleRate) {
   return samples;
 }
 
+void EffectVoice::Start(std::shared_ptr<const EffectSound> sound) {
+  FadeAll();
+  voices_[0] = {std::move(sound)};
+}
+
+void EffectVoice::FadeAll() {
+  Playing& current = voices_[0];
+  if (!current.sound) return;
+  const std::size_t left = current.sound->frames() - current.position;
+  const auto room = std::find_if(voices_.begin() + 1, voices_.end(), [](const Playing& p) { return !p.sound; });
+  if (left > 0 && room != voices_.end()) {
+    *room = std::move(current);
+    room->fadeLength = std::min(kFadeFrames, left);
+  }
+  current = {};
+}
+
+void EffectVoice::MixInto(std::int32_t* out, std::size_t frames) {
+  for (Playing& voice : voices_)
+    if (voice.sound) Mix(voice, out, frames);
+}
+
+void EffectVoice::Mix(Playing& voice, std::int32_t* out, std::size_t frames) {
+  const EffectSound& sound = *voice.sound;
+  const auto fade = static_cast<std::int32_t>(voice.fadeLength);
+  const std::size_t left = fade ? voice.fadeLength - voice.faded : sound.frames() - voice.position;
+  const std::size_t n = std::min(frames, left);
+  const std::int16_t* from = sound.samples.data() + voice.position * sound.channels;
+  const std::size_t right = sound.channels - 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int32_t l = from[i * sound.channels], r = from[i * sound.channels + right];
+    if (fade) {
+      const auto gain = fade - 1 - static_cast<std::int32_t>(voice.faded + i);
+      l = l * gain / fade;
+      r = r * gain / fade;
+    }
+    out[i * 2] += l;
+    out[i * 2 + 1] += r;
+  }
+  voice.position += n;
+  voice.faded += fade ? n : 0;
+  if (n == left) voice = {};
+}
+
+bool EffectVoice::Idle() const {
+  return std::none_of(voices_.begin(), voices_.end(), [](const Playing& p) { return p.sound; });
+}
+
 }  // namespace mogpon

@@ -14,18 +14,13 @@ constexpr float kReleaseRate = 1.0f / (0.05f * kSampleRate);
 
 }  // namespace
 
-// With the gain at rest and nothing over the ceiling, the buffer passes as it is.
-bool Limiter::PassUnchanged(const std::int32_t* in, std::int16_t* out, std::size_t frames) const {
-  if (gain_ < 1.0f) return false;
-  std::int32_t peak = 0;
-  for (std::size_t i = 0; i < frames * 2; ++i) peak = std::max(peak, std::abs(in[i]));
-  if (peak > kCeiling) return false;
-  for (std::size_t i = 0; i < frames * 2; ++i) out[i] = static_cast<std::int16_t>(in[i]);
-  return true;
-}
-
 void Limiter::Process(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
-  if (PassUnchanged(in, out, frames)) return;
+  // With the gain at rest and nothing over the ceiling, the buffer passes as it is.
+  const auto over = [](std::int32_t sample) { return std::abs(sample) > kCeiling; };
+  if (gain_ >= 1.0f && std::none_of(in, in + frames * 2, over)) {
+    std::copy_n(in, frames * 2, out);
+    return;
+  }
   if (need_.size() < frames) need_.resize(frames);
   for (std::size_t i = 0; i < frames; ++i) {
     const std::int32_t peak = std::max(std::abs(in[i * 2]), std::abs(in[i * 2 + 1]));

@@ -23,8 +23,6 @@ class Limiter {
  private:
   static constexpr float kAttackStep = 1.0f / 64;  // from full gain to none in 64 frames at most
 
-  bool PassUnchanged(const std::int32_t* in, std::int16_t* out, std::size_t frames) const;
-
   float gain_ = 1.0f;
   std::vector<float> need_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/effect_voice.h"
+#include "audio/effect_sound.h"
 #include "audio/sound_engine.h"
 
 namespace mogpon {

@@ -23,7 +23,6 @@
 #include "audio/completion_rule.h"
 #include "audio/sound_names.h"
 #include "audio/sound_system.h"
-#include "audio/tune.h"
 #include "audio/tune_synth.h"
 
 namespace mogpon {

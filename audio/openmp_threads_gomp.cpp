@@ -1,5 +1,5 @@
 // FluidSynth linked with GNU's OpenMP runtime, libgomp (Debian's).
-#include "audio/openmp_threads.h"
+#include "audio/tune_synth.h"
 
 extern "C" void omp_set_num_threads(int threads);
 

@@ -1,5 +1,5 @@
 // FluidSynth built without OpenMP.
-#include "audio/openmp_threads.h"
+#include "audio/tune_synth.h"
 
 namespace mogpon {
 

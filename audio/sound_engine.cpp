@@ -15,7 +15,6 @@
 #include <SDL.h>
 
 #include "audio/effect_sound.h"
-#include "audio/effect_voice.h"
 #include "audio/limiter.h"
 #include "audio/music_mix.h"
 #include "audio/sound_library_messages.h"

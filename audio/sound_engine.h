@@ -5,7 +5,7 @@
 // One mutex guards what the user-interface thread and the mix share: the orders given
 // since the last buffer, whether sound is on, and the device's state. It is never held
 // while anything mixes: the mix takes the orders at the start of each buffer and mixes
-// the tunes (music_mix.h) and the effect (effect_voice.h) under the limiter on its own.
+// the tunes (music_mix.h) and the effect (effect_sound.h) under the limiter on its own.
 // Completions are posted to the user-interface thread once their buffer is mixed.
 //
 // The soundfont, the effects and the tunes are read on a thread of their own; orders

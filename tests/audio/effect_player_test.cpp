@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "audio/effect_sound.h"
-#include "audio/effect_voice.h"
 #include "sound_test_fixture.h"
 
 namespace mogpon {

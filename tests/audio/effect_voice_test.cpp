@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "audio/effect_sound.h"
-#include "audio/effect_voice.h"
 #include "audio_test_kit.h"
 
 namespace mogpon {

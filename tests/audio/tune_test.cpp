@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "audio/tune.h"
 #include "audio/tune_file.h"
 #include "sound_test_fixture.h"
 

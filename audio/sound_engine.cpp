@@ -136,16 +136,13 @@ class EngineState {
   }
 
   // The device thread's next step. While no device is open it is the thread that mixes:
-  // the orders take effect and the tunes keep their time by the clock, unheard, the
-  // thread waking for an order, for the sound coming on, or when the tune would end.
+  // the tunes keep their time by the clock, unheard, and the orders no device will hear
+  // take effect; it wakes for an order, for the sound coming on, or when the tune ends.
   Next AwaitChange(bool deviceOpen) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (ended_) return Next::End;
-      // Without a device, only a new order tries again, and not at once.
-      const bool silent = device_ == Device::Silent;
-      const bool due = prepared_ && soundOn_ && (!orders_.empty() || (sounding_ && !silent));
-      if (deviceOpen && !due) {
+      if (deviceOpen && !Due()) {
         device_ = Device::Closed;
         unheardSince_ = Clock::now();
         return Next::Close;
@@ -158,11 +155,10 @@ class EngineState {
         changed_.wait(lock);
         continue;
       }
-      const bool opens = due && (!silent || Clock::now() >= retryAt_);
       lock.unlock();
-      const Clock::time_point wake = MixUnheard(!opens);  // a device about to open takes the orders
+      const Clock::time_point wake = MixUnheard();
       lock.lock();
-      if (opens) {
+      if (Due()) {
         device_ = Device::Opening;
         return Next::Open;
       }
@@ -195,7 +191,7 @@ class EngineState {
     {
       std::lock_guard lock(mutex_);
       if (!prepared_ || ended_) return;
-      taken_.swap(orders_);
+      if (out || !Audible()) taken_.swap(orders_);  // the device thread's step leaves a device's orders
       on = soundOn_;
     }
     try {
@@ -211,7 +207,7 @@ class EngineState {
     } catch (...) {
       std::fill_n(out, frames * 2, 0);  // never out of the audio callback
     }
-    Settle(frames);
+    Settle(frames, out != nullptr);
   }
 
  private:
@@ -220,18 +216,24 @@ class EngineState {
     return file ? ReadTuneFile(*file, options_.shortestTuneSeconds) : nullptr;
   }
 
+  // With the mutex held: what is asked for now can be heard, the sound on and a device
+  // free to open. Without a device, only a new order tries again, and not at once.
+  bool Audible() const { return soundOn_ && (device_ != Device::Silent || Clock::now() >= retryAt_); }
+  // A device is wanted, and may open.
+  bool Due() const { return Audible() && (!orders_.empty() || (sounding_ && device_ != Device::Silent)); }
+
   std::string NameLocked() const {
     if (options_.output == SoundEngineOptions::Output::Pull) return "pull";
     return device_ == Device::Open ? driver_ : "none";
   }
 
-  // Whether the device is still needed, with these frames mixed or passed.
-  void Settle(std::size_t frames) {
+  // Whether the device is still needed, with these frames mixed (heard) or passed unheard.
+  void Settle(std::size_t frames, bool heard) {
     const bool idle = music_->Idle() && voice_.Idle();
     quietFrames_ = idle ? quietFrames_ + frames : 0;
     std::lock_guard lock(mutex_);
     drained_ = idle && quietFrames_ >= kDrainFrames;
-    sounding_ = !idle || quietFrames_ < kLingerFrames;
+    sounding_ = !idle || (heard && quietFrames_ < kLingerFrames);
     if (idle) changed_.notify_all();
   }
 
@@ -247,16 +249,16 @@ class EngineState {
   }
 
   // On the device thread, no device open: the time since the last step passes, then the
-  // orders given meanwhile take effect (unless a device is about to take them). Returns
-  // when the tune that would be heard ends.
-  Clock::time_point MixUnheard(bool takeOrders) {
+  // orders given meanwhile take effect, unless a device is to hear them. Returns when the
+  // tune that would be heard ends.
+  Clock::time_point MixUnheard() {
     const std::chrono::duration<double> passed = Clock::now() - unheardSince_;
     const auto frames = static_cast<std::size_t>(std::max(0.0, passed.count() * kSampleRate));
     unheardSince_ += FramesTime(frames);
     music_->Pass(frames);
-    Settle(frames);
+    Settle(frames, false);
     PostCompletions();
-    if (takeOrders) Mix(nullptr, 0);
+    Mix(nullptr, 0);
     const auto left = music_->FramesToEnd();
     return left ? unheardSince_ + FramesTime(*left) : Clock::time_point::max();
   }

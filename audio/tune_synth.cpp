@@ -141,20 +141,27 @@ void Tune::Play() {
   ended_ = AtEnd();  // FluidSynth's player reports nothing more from the tick it stopped at
   if (ended_ || playing_) return;
   if (player_) delete_fluid_player(player_);
-  player_ = new_fluid_player(synth_);
+  player_ = NewPlayer();
+  playing_ = true;
   tick_ = -1;
-  if (!player_ || fluid_player_set_playback_callback(player_, &Tune::SendToSynth, this) != FLUID_OK ||
-      fluid_player_set_tick_callback(player_, &Tune::SeeTick, this) != FLUID_OK ||
-      fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK)
-    return;
-  if (at_ > 0) fluid_player_seek(player_, static_cast<int>(std::lround(timing_.TickAt(at_))));
-  playing_ = fluid_player_play(player_) == FLUID_OK;
+  if (player_ && at_ > 0) fluid_player_seek(player_, static_cast<int>(std::lround(timing_.TickAt(at_))));
+  if (player_) fluid_player_play(player_);
+}
+
+fluid_player_t* Tune::NewPlayer() {
+  fluid_player_t* player = new_fluid_player(synth_);
+  if (!player || (fluid_player_set_playback_callback(player, &Tune::SendToSynth, this) == FLUID_OK &&
+                  fluid_player_set_tick_callback(player, &Tune::SeeTick, this) == FLUID_OK &&
+                  fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK))
+    return player;
+  delete_fluid_player(player);
+  return nullptr;
 }
 
 void Tune::Stop() {
   if (!playing_) return;
   playing_ = false;
-  fluid_player_stop(player_);
+  if (player_) fluid_player_stop(player_);
   // Every event up to the tick reached has gone to the synth: it plays on from the next.
   if (tick_ >= 0) at_ = std::max(at_, timing_.SecondsAt(tick_ + 1.0));
 }
@@ -174,7 +181,9 @@ std::size_t Tune::FramesLeft() const {
   return static_cast<std::size_t>(std::ceil(std::max(0.0, timing_.Seconds() - at_) * kSampleRate));
 }
 
-bool Tune::Failed() const { return playing_ && !ended_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE; }
+bool Tune::Failed() const {
+  return playing_ && !ended_ && (!player_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE);
+}
 
 // Only channel messages go on to the synth: a reset or an exclusive would reset it under
 // the mix.

@@ -83,11 +83,13 @@ class Tune {
   std::size_t FramesLeft() const;
   // It has reached the end of its track since it last played.
   bool Ended() const { return ended_; }
-  // FluidSynth gave up on the file while it played: it will never end.
+  // FluidSynth gave up on the file, or would not take it: it will never end.
   bool Failed() const;
 
  private:
   Tune(fluid_synth_t* synth, std::shared_ptr<const std::string> bytes, std::string_view midi, MidiTiming timing);
+  // A player of the file, null when FluidSynth will not take it.
+  fluid_player_t* NewPlayer();
   static int SendToSynth(void* tune, fluid_midi_event_t* event);
   static int SeeTick(void* tune, int tick);
   bool AtEnd() const { return at_ >= timing_.Seconds(); }

@@ -183,10 +183,11 @@ class EngineState {
   }
 
   // One buffer: the orders since the last, the tunes, the effect, the limiter; then the
-  // completions go out. With the sound off (or no buffer: the device thread's step) the
-  // time passes unheard and nothing renders.
+  // completions go out. With the sound off, or with no buffer (the device thread's step
+  // while no device is open), the frames pass unheard and nothing renders.
   void Mix(std::int16_t* out, std::size_t frames) noexcept {
-    std::fill_n(out, frames * 2, 0);
+    const std::size_t samples = out ? frames * 2 : 0;
+    std::fill_n(out, samples, 0);
     bool on = true;
     {
       std::lock_guard lock(mutex_);
@@ -195,17 +196,18 @@ class EngineState {
       on = soundOn_;
     }
     try {
+      if (!out) music_->Pass(frames);  // no buffer: the time passed, before the orders given in it
       TakeOrders();
       if (on && out) {
         MixHeard(out, frames);
       } else {
         voice_ = {};
-        music_->Pass(frames);
+        music_->Pass(out ? frames : 0);
       }
-      if (options_.observeMix && frames > 0) options_.observeMix(out, frames);
+      if (options_.observeMix && samples > 0) options_.observeMix(out, frames);
       PostCompletions();
     } catch (...) {
-      std::fill_n(out, frames * 2, 0);  // never out of the audio callback
+      std::fill_n(out, samples, 0);  // never out of the audio callback
     }
     Settle(frames, out != nullptr);
   }
@@ -255,10 +257,7 @@ class EngineState {
     const std::chrono::duration<double> passed = Clock::now() - unheardSince_;
     const auto frames = static_cast<std::size_t>(std::max(0.0, passed.count() * kSampleRate));
     unheardSince_ += FramesTime(frames);
-    music_->Pass(frames);
-    Settle(frames, false);
-    PostCompletions();
-    Mix(nullptr, 0);
+    Mix(nullptr, frames);
     const auto left = music_->FramesToEnd();
     return left ? unheardSince_ + FramesTime(*left) : Clock::time_point::max();
   }

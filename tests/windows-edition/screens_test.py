@@ -2,9 +2,14 @@
 and in English, at 96 and at 192 dots per inch (Wine's LogPixels), as tools/screenshots
 shows the Linux build's at scale 1 and 2: a picture of the screen at each window in
 BUILD/screens/LANGUAGE-DPI/, each top-level window at its designed size (the table the Linux
-build's size test reads), and the player window gone once a player is chosen.
+build's size test reads), and the player window gone once a player is chosen. In the same
+Windows, the window look tests of the Linux build (window_look_tests.exe, the offscreen
+window tests' build for Windows) run on Qt's Windows platform, so that no caption, title or
+menu is cut by the rule they check on Linux.
 
-    python3 tests/windows-edition/screens_test.py BUILD   (BUILD: build-windows, with the zip)
+    python3 tests/windows-edition/screens_test.py BUILD LIBS
+(BUILD: build-windows, with the zip and the test programs in BUILD/game; LIBS: the Windows
+libraries' folder, whose DLLs the test programs load)
 """
 
 import glob
@@ -23,13 +28,13 @@ import window_sizes  # noqa: E402
 
 LOCALES = {"ja": "ja_JP.UTF-8", "en": "en_US.UTF-8"}
 # How far a size under Wine may lie from the Linux build's, in pixels at scale 1. Across:
-# openbox draws borders that Wine's Windows frame does not count (up to 4 pixels). Up and
+# openbox draws borders that Wine's Windows frame does not count (2 pixels). Up and
 # down, two ways Windows differs from the X desktop: its caption grows with the dots per
 # inch while openbox's title bar keeps its pixels (the main window 5 pixels shorter at 96
 # dpi, 31 at 192), and its line spacing of the Mincho face makes the player list's rows 2
 # pixels taller, which the list grows by to keep all eight whole (the selection window 18
 # pixels taller at 96 dpi, 36 at 192).
-WIDTH_SLACK = 4
+WIDTH_SLACK = 2
 HEIGHT_SLACK = 20
 
 
@@ -184,9 +189,30 @@ def play(session, language, dpi, out):
     return faults
 
 
-def main(build):
+def texts_faults(session, language, libs, tests):
+    """The window look tests on Qt's Windows platform in this Windows: what they found cut."""
+    program = os.path.join(tests, "window_look_tests.exe")
+    if not os.path.exists(program):
+        print("  the window look tests are not built for Windows: the texts go unchecked here")
+        return []
+    env = dict(session.env, DISPLAY=os.environ["DISPLAY"], LANG=LOCALES[language], LC_ALL=LOCALES[language],
+               QT_QPA_PLATFORM="windows", SDL_AUDIODRIVER="dummy", WINEPATH=f"Z:{libs}/bin",
+               QT_PLUGIN_PATH=f"Z:{libs}/plugins")
+    try:
+        result = subprocess.run(["wine", program], cwd=tests, env=env, capture_output=True, text=True, timeout=300)
+    finally:
+        session.end()
+    summary = [line for line in result.stdout.splitlines() if line.startswith(("[  PASSED", "[  FAILED"))]
+    print("  window look tests: " + "; ".join(summary))
+    if result.returncode == 0:
+        return []
+    return ["the window look tests failed:\n" + result.stdout[-4000:]]
+
+
+def main(build, libs):
     build = os.path.abspath(build)
     screens = os.path.join(build, "screens")
+    tests = os.path.join(build, "game", "tests", "windows")
     shutil.rmtree(screens, ignore_errors=True)
     work = tempfile.mkdtemp(prefix="mogpon-screens-")
     started = time.monotonic()
@@ -202,7 +228,8 @@ def main(build):
                     os.makedirs(out)
                     print(f"{language} at {dpi} dpi:")
                     session.fresh_player_files()
-                    faults += [f"{language} at {dpi} dpi: {fault}" for fault in play(session, language, dpi, out)]
+                    found = play(session, language, dpi, out) + texts_faults(session, language, libs, tests)
+                    faults += [f"{language} at {dpi} dpi: {fault}" for fault in found]
             finally:
                 display.close()
     finally:
@@ -214,4 +241,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

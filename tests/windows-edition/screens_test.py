@@ -28,14 +28,14 @@ import window_sizes  # noqa: E402
 
 LOCALES = {"ja": "ja_JP.UTF-8", "en": "en_US.UTF-8"}
 # How far a size under Wine may lie from the Linux build's, in pixels at scale 1. Across:
-# openbox draws borders that Wine's Windows frame does not count (2 pixels). Up and
-# down, two ways Windows differs from the X desktop: its caption grows with the dots per
-# inch while openbox's title bar keeps its pixels (the main window 5 pixels shorter at 96
-# dpi, 31 at 192), and its line spacing of the Mincho face makes the player list's rows 2
-# pixels taller, which the list grows by to keep all eight whole (the selection window 18
-# pixels taller at 96 dpi, 36 at 192).
+# openbox draws borders that Wine's Windows frame does not count (2 pixels). Up and down,
+# where Windows differs from the X desktop: its caption grows with the dots per inch while
+# openbox's title bar keeps its pixels (the main window 5 pixels shorter at 96 dpi, 31 at
+# 192), and its line spacing of the Mincho face makes the player list's rows 2 pixels
+# taller, which the list grows by to keep all eight whole (the selection window 18 pixels
+# taller at 96 dpi, 36 at 192). The others' heights are their client areas', as on Linux.
 WIDTH_SLACK = 2
-HEIGHT_SLACK = 20
+HEIGHT_SLACK = {"main": 16, "selection": 20}
 
 
 class Session:
@@ -106,7 +106,7 @@ def sized(name, window, scale):
 
     def settled():
         measured["faults"], measured["got"] = window_sizes.size_faults(name, window, scale, WIDTH_SLACK,
-                                                                       HEIGHT_SLACK * scale)
+                                                                       HEIGHT_SLACK.get(name, 1) * scale)
         return not measured["faults"]
 
     try:

@@ -160,7 +160,7 @@ def play(session, language, dpi, out):
         before = [w for w, *_ in driver.visible_windows()]
         driver.key(main, f"alt+{key('ｵﾌﾟｼｮﾝ(&O) ')}", key("色(&C)"), key("救助場所(&D)"))
         picker = new_window(before)
-        time.sleep(0.5)  # the menu it came from closes
+        time.sleep(0.5)  # for the picture alone: the menu it came from closed
         shot(out, "5-colour-picker")
         driver.key(picker, "Escape")
         driver.wait_for("the colour picker to close", lambda: picker not in [w for w, *_ in driver.visible_windows()],
@@ -168,12 +168,12 @@ def play(session, language, dpi, out):
 
         driver.key(main, "Escape")                                    # start
         driver.click(main, px(300), px(200))                          # a miss
-        time.sleep(2)
+        time.sleep(2)  # for the picture alone: the countdown under way
         shot(out, "6-main-playing")
         driver.key(main, "ctrl+s")                                    # stop: the result box
         box = driver.wait_for("the result box", lambda: [w for w in driver.windows_named(title["main"])
                                                          if w != main], 10.0)[0]
-        time.sleep(0.5)
+        time.sleep(0.5)  # for the picture alone: the box drawn
         shot(out, "7-result")
         driver.key(box, "Return")
         scores = driver.wait_window(title["scores"])

@@ -1,7 +1,9 @@
 // The package's own faces (see packaged_fonts.h).
 #include "windows/packaged_fonts.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QString>
 
@@ -19,6 +21,12 @@ void AddPackagedFonts() {
   // stand in for the missing faces as they do on Linux.
   for (const QString& name : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
     QFontDatabase::addApplicationFont(fonts.filePath(name));
+  // The system's own face for menus and dialog buttons (Tahoma, Segoe UI) has no Japanese,
+  // and the fallback the system picks for it is a Mincho: the shipped Gothic draws them at
+  // the system's size, as the desktop's sans face does on Linux.
+  QFont font = QApplication::font();
+  font.setFamilies({QString::fromUtf8(kGothic)});
+  QApplication::setFont(font);
 }
 
 }  // namespace mogpon

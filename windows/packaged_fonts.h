@@ -4,9 +4,10 @@
 
 namespace mogpon {
 
-// After the application is made, before the first text is laid out. Where the system has
-// both of the layout's faces, or the program has no fonts/ folder (Linux, where the
-// packages' fonts are the system's), it reads nothing.
+// After the application is made, before the first text is laid out; the program's default
+// face (menus, dialogs) is then the packaged Gothic. Where the system has both of the
+// layout's faces, or the program has no fonts/ folder (Linux, where the packages' fonts are
+// the system's), it reads nothing.
 void AddPackagedFonts();
 
 }  // namespace mogpon

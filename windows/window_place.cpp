@@ -90,6 +90,10 @@ QRect FitInside(const QRect& outer, const QRect& area, QSize smallest) {
                KeepInside(outer.top(), size.height(), area.top(), area.height()), size.width(), size.height());
 }
 
-QSize FrameExtra(const QWidget* window) { return window->frameGeometry().size() - window->geometry().size(); }
+QSize FrameExtra(const QWidget* window) {
+  // Never less than nothing: Wine reports a dialog's frame a pixel narrower than its client
+  // area, on each side, where the window manager draws its own frame.
+  return (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
+}
 
 }  // namespace mogpon

@@ -1,10 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Under Xvfb with a real window manager (openbox), every window opens at its designed outer
-# size: client area plus the frame the window manager reports in _NET_FRAME_EXTENTS. The
-# selection window and the settings dialog are the exceptions: their client areas keep the
-# player list and the OK and キャンセル buttons whole, so their frames add to the designed
-# height.
+# Under Xvfb with a real window manager (openbox), every window opens at its designed size
+# (designed_windows.txt): client area plus the frame the window manager reports in
+# _NET_FRAME_EXTENTS, or the client area alone for the height of the windows whose frames
+# add to it.
 set -eu
 program=$(readlink -f "$1")
 folder=$(mktemp -d)
@@ -35,32 +34,24 @@ window() {  # the first visible window whose title matches, waiting up to 30 s
   xdotool search --name . getwindowname %@ >&2 || true
   return 1
 }
-# "client WxH outer WxH" of a window, the outer size being the client plus its frame.
-sizes() {
-  set -- $(xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}') \
-         $(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
-  [ $# -eq 6 ] || { echo "no frame extents"; return; }
-  echo "client ${1}x${2} outer $(($1 + $3 + $4))x$(($2 + $5 + $6))"
-}
 failed=0
-expect() {  # name, window, pattern the sizes must match
-  got=$(sizes "$2")
-  case "$got" in $3) echo "$1: $got" ;; *) echo "$1: $got, expected $3"; failed=1 ;; esac
+sizes=$(dirname "$(readlink -f "$0")")/window_sizes.py
+expect() {  # name, window: its size against the designed one
+  python3 "$sizes" "$1" "$2" || failed=1
 }
-
 selection=$(window "モグポンの世界へようこそ")
-expect selection "$selection" "client 384x218 outer 386x*"
+expect selection "$selection"
 xdotool mousemove --window "$selection" 352 124 click 1       # 作成
 window "ユーザー名入力" >/dev/null
 xdotool type --delay 30 Taro; xdotool key Return; sleep 0.5
 xdotool mousemove --window "$selection" 60 60 click --repeat 2 --delay 80 1
 main=$(window "^モグポン２")
-expect main "$main" "*outer 450x398"
+expect main "$main"
 xdotool windowfocus --sync "$main"; xdotool key alt+o; sleep 0.3; xdotool key e
 settings=$(window "細かな設定")
-expect settings "$settings" "client 450x142 outer 452x*"
+expect settings "$settings"
 xdotool key Escape; sleep 0.5
 xdotool windowfocus --sync "$main"; xdotool key alt+g; sleep 0.3; xdotool key h
 scores=$(window "優秀救出（叩き）者")
-expect scores "$scores" "client 585x291 outer 587x*"
+expect scores "$scores"
 exit $failed

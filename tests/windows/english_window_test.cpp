@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -153,9 +152,8 @@ TEST(English, ErrorMessagesAreEnglish) {
   QStringList texts;
   for (const auto operation : {DataFileError::Operation::Open, DataFileError::Operation::Lock,
                                DataFileError::Operation::Read, DataFileError::Operation::Write}) {
-    std::vector<int> codes = testing::WordedSystemErrorCodes();
-    codes.insert(codes.end(), {0, testing::kUnwordedSystemErrorCode});
-    for (const int code : codes) texts << DataErrorText(DataFileError(file, operation, std::strerror(code), code));
+    for (const int code : testing::SystemErrorCodesToTry())
+      texts << DataErrorText(DataFileError(file, operation, std::strerror(code), code));
   }
   const std::vector<std::filesystem::path> folders = {"/home/プレイヤー/mogpon", MOGPON_TEST_ASSET_DIR};
   texts << PictureErrorText(folders, "DECO1.BMP");                      // found, not a picture

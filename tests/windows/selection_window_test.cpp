@@ -11,10 +11,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "windows/controls.h"
 #include "windows/data_folder.h"
@@ -132,9 +132,7 @@ TEST(ErrorMessages, AreJapanese) {
   std::vector<QString> texts;
   for (const auto operation : {DataFileError::Operation::Open, DataFileError::Operation::Lock,
                                DataFileError::Operation::Read, DataFileError::Operation::Write}) {
-    std::vector<int> codes = testing::WordedSystemErrorCodes();
-    codes.insert(codes.end(), {0, testing::kUnwordedSystemErrorCode});
-    for (const int code : codes)
+    for (const int code : testing::SystemErrorCodesToTry())
       texts.push_back(DataErrorText(DataFileError(file, operation, std::strerror(code), code)));
   }
   const std::vector<std::filesystem::path> folders = {"/home/player/games/mogpon", MOGPON_TEST_ASSET_DIR};

@@ -1,6 +1,6 @@
 #pragma once
 // The system's own error codes that the program words for the player (errno on POSIX,
-// GetLastError() on Windows), and one it does not: each platform's in a file of its own
+// GetLastError() on Windows), each platform's in a file of its own
 // (system_error_codes_posix.cpp, system_error_codes_windows.cpp).
 
 #include <vector>
@@ -8,6 +8,13 @@
 namespace mogpon::testing {
 
 std::vector<int> WordedSystemErrorCodes();
-inline constexpr int kUnwordedSystemErrorCode = 9999;
+
+// Those, no error at all (0) and a code the program does not word: what the messages of a
+// failed file are tried with.
+inline std::vector<int> SystemErrorCodesToTry() {
+  std::vector<int> codes = WordedSystemErrorCodes();
+  codes.insert(codes.end(), {0, 9999});
+  return codes;
+}
 
 }  // namespace mogpon::testing

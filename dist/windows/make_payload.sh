@@ -33,9 +33,8 @@ while :; do
   for dll in $missing; do cp "$libs/bin/$dll" "$folder/"; done
 done
 
-cp /usr/share/fonts/truetype/monapo/monapo.ttf \
-  /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
-  /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf "$folder/fonts/"
+# The faces, as the Windows build's window tests find them beside their programs too.
+xargs cp -t "$folder/fonts/" <"$source/dist/windows/packaged_fonts.txt"
 # Among the assets, where the game looks for a soundfont of its own.
 cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$folder/assets/"
 

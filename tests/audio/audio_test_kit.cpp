@@ -1,12 +1,17 @@
 #include "audio_test_kit.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <utility>
+
+#include "data/utf8_path.h"
 
 namespace mogpon::testkit {
 
@@ -43,7 +48,7 @@ std::size_t Frames(double seconds) { return static_cast<std::size_t>(std::lround
 void WriteText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8Of(file));
 }
 
 void WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples, int channels, int rate) {
@@ -112,9 +117,10 @@ void WriteMidiEvents(const std::filesystem::path& file, const std::vector<MidiEv
 }
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mogpon-audio-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device entropy;
+  do {
+    path_ = std::filesystem::temp_directory_path() / ("mogpon-audio-" + std::to_string(entropy()));
+  } while (!std::filesystem::create_directory(path_));
 }
 
 TempFolder::~TempFolder() {
@@ -122,22 +128,24 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-  if (const char* old = std::getenv(name)) old_ = old;
+namespace {
+
+void SetEnv(const char* name, const std::optional<std::string>& value) {
   if (value) {
-    setenv(name, value->c_str(), 1);
+    qputenv(name, QByteArray::fromStdString(*value));
   } else {
-    unsetenv(name);
+    qunsetenv(name);
   }
 }
 
-ScopedEnv::~ScopedEnv() {
-  if (old_) {
-    setenv(name_, old_->c_str(), 1);
-  } else {
-    unsetenv(name_);
-  }
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name).toStdString();
+  SetEnv(name, value);
 }
+
+ScopedEnv::~ScopedEnv() { SetEnv(name_, old_); }
 
 UiPoster TestUi::Poster() {
   return [this](std::function<void()> call) {

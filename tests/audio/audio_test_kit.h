@@ -12,11 +12,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/sound_engine.h"
 #include "audio/sound_font_choice.h"
 #include "audio/sound_system.h"
+#include "data/utf8_path.h"
 
 namespace mogpon::testkit {
 
@@ -88,7 +90,8 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // name is UTF-8.
+  std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromUtf8(name); }
 
  private:
   std::filesystem::path path_;

@@ -191,12 +191,12 @@ TEST_F(SoundSystemTest, ATuneHeldByTheFanfareGoesOnWhenTheHighScoreWindowClosesW
 
 TEST_F(SoundSystemTest, TheProgramStillEndsOnSigtermAndCtrlC) {
   // SDL would catch both to turn them into quit events that nobody here reads.
+  // The handler of each, read by setting it and putting it back (all C++ has for it).
   auto dispositions = [] {
     std::vector<void (*)(int)> handlers;
     for (int signal : {SIGTERM, SIGINT}) {
-      struct sigaction action {};
-      sigaction(signal, nullptr, &action);
-      handlers.push_back(action.sa_handler);
+      handlers.push_back(std::signal(signal, SIG_DFL));
+      std::signal(signal, handlers.back());
     }
     return handlers;
   };

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -31,6 +30,7 @@
 #include "windows/program.h"
 #include "windows/services.h"
 #include "windows/texts.h"
+#include "system_error_codes.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -152,15 +152,15 @@ TEST(English, ErrorMessagesAreEnglish) {
   QStringList texts;
   for (const auto operation : {DataFileError::Operation::Open, DataFileError::Operation::Lock,
                                DataFileError::Operation::Read, DataFileError::Operation::Write}) {
-    for (const int code : {0, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EFBIG, EIO, ENOENT, EISDIR, EMFILE, ELOOP,
-                           ENAMETOOLONG, ENOLCK, 9999})
+    for (const int code : testing::SystemErrorCodesToTry())
       texts << DataErrorText(DataFileError(file, operation, std::strerror(code), code));
   }
   const std::vector<std::filesystem::path> folders = {"/home/プレイヤー/mogpon", MOGPON_TEST_ASSET_DIR};
   texts << PictureErrorText(folders, "DECO1.BMP");                      // found, not a picture
   texts << PictureErrorText({"/home/プレイヤー/mogpon"}, "DECO1.BMP");  // not found
   texts << UnexpectedErrorText(std::runtime_error("no CP932 to UTF-8 conversion"));
-  for (QString& text : texts) text.remove(QStringLiteral("/home/プレイヤー/mogpon"));
+  for (QString& text : texts)
+    for (const QString& spelling : testing::PathSpellings(folders[0])) text.remove(spelling);
   EXPECT_EQ(JapaneseIn(texts), std::vector<std::string>{});
   EXPECT_EQ(texts.back(), "Mogpon 2 has to close because of an error.\n(Details: no CP932 to UTF-8 conversion)");
 }

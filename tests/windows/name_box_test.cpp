@@ -51,8 +51,11 @@ QString NameAtNextStart(const QString& name) {
     roster.NameSlot(name.toStdU16String());
     roster.ChoosePlayer(0);
   }
-  UserRoster next;
-  const QString shown = QString::fromStdU16String(next.LoadRoster(folder)[0].Chars());
+  QString shown;
+  {
+    UserRoster next;
+    shown = QString::fromStdU16String(next.LoadRoster(folder)[0].Chars());
+  }  // closed: Windows removes no file that is open
   std::filesystem::remove_all(folder);
   return shown;
 }

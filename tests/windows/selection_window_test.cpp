@@ -7,19 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "windows/controls.h"
 #include "windows/data_folder.h"
 #include "windows/form1.h"
 #include "windows/form2.h"
 #include "windows/form4.h"
+#include "system_error_codes.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -105,9 +107,9 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
   testing::ScriptedRandom random;
   testing::FixedClock clock;
   testing::RecordedEnd end;
-  std::string pattern = (std::filesystem::temp_directory_path() / "mogpon-no-pictures-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
+  const QTemporaryDir made(QDir::tempPath() + "/mogpon-no-pictures-XXXXXX");
+  ASSERT_TRUE(made.isValid());
+  const std::filesystem::path folder = made.path().toStdU16String();
   {
     GameProgram program(Services{
         sound, dialogs, random, clock, end, [] { return std::make_unique<testing::ManualTimer>(); }, folder, {folder}});
@@ -119,9 +121,8 @@ TEST(SelectionWindow, MissingTargetPictureEndsTheProgramWithAMessage) {
     EXPECT_EQ(end.statuses, std::vector<int>{1});
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "画像ファイル「DECO1.BMP」が見つかりません。\n探したフォルダー:\n" +
-                                       QString::fromStdString(folder.string()));
+                                       QDir::toNativeSeparators(made.path()));
   }
-  std::filesystem::remove_all(folder);
 }
 
 // Every message that ends the program is in Japanese; only the names of files and folders,
@@ -131,7 +132,7 @@ TEST(ErrorMessages, AreJapanese) {
   std::vector<QString> texts;
   for (const auto operation : {DataFileError::Operation::Open, DataFileError::Operation::Lock,
                                DataFileError::Operation::Read, DataFileError::Operation::Write}) {
-    for (const int code : {0, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EFBIG, EIO, ENOENT, EISDIR, EMFILE, ELOOP, 9999})
+    for (const int code : testing::SystemErrorCodesToTry())
       texts.push_back(DataErrorText(DataFileError(file, operation, std::strerror(code), code)));
   }
   const std::vector<std::filesystem::path> folders = {"/home/player/games/mogpon", MOGPON_TEST_ASSET_DIR};
@@ -147,14 +148,13 @@ TEST(ErrorMessages, AreJapanese) {
   texts.push_back(DataFolderErrorText(folder, DataFolderProblem::NotPrivate));
   texts.push_back(
       DataErrorText(DataFileError(file, DataFileError::Operation::Open, std::string(DataFileError::kSymbolicLink))));
+  QStringList names;
+  for (const std::filesystem::path& path : {file, folder, folders[0], folders[1]})
+    names << testing::PathSpellings(path);
+  names << QStringLiteral("User.Dat") << QStringLiteral("DECO1.BMP") << QStringLiteral("deco1.bmp");
   for (const QString& text : texts) {
     QString words = text;
-    for (const QString& name :
-         {QString::fromStdString(file.string()), QString::fromStdString(folder.string()),
-          QString::fromStdString(std::filesystem::absolute(MOGPON_TEST_ASSET_DIR).lexically_normal().string()),
-          QStringLiteral("/home/player/games/mogpon"), QStringLiteral("User.Dat"), QStringLiteral("DECO1.BMP"),
-          QStringLiteral("deco1.bmp")})
-      words.remove(name);
+    for (const QString& name : names) words.remove(name);
     EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]"))) << text.toStdString();
   }
 }

@@ -1,17 +1,14 @@
 // 500 games in a row through the windows, as a long evening of play: afterwards both files
 // hold exactly the player's statistics and the ten best games. Prints how much private
 // dirty memory, PSS and heap the run added after its first games, so a per-game creep
-// shows up.
+// shows up (on Linux, which counts them: process_memory.h).
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "game/game_result.h"
 #include "windows/form1.h"
 #include "windows/form3.h"
+#include "process_memory.h"
 #include "window_test_support.h"
 
 namespace mogpon {
@@ -29,29 +27,6 @@ using testing::WindowFixture;
 
 constexpr int kGames = 500;
 constexpr int kWarmUpGames = 20;
-
-// What the process has written itself and the system cannot take back, and its share of
-// every page it maps, in kB.
-struct Memory {
-  long privateDirty = 0;
-  long pss = 0;
-};
-
-Memory MemoryInUse() {
-  std::ifstream rollup("/proc/self/smaps_rollup");
-  Memory memory;
-  for (std::string line; std::getline(rollup, line);) {
-    std::istringstream fields(line);
-    std::string name;
-    long kilobytes = 0;
-    fields >> name >> kilobytes;
-    if (name == "Private_Dirty:") memory.privateDirty = kilobytes;
-    else if (name == "Pss:") memory.pss = kilobytes;
-  }
-  return memory;
-}
-
-long HeapInUseBytes() { return static_cast<long>(mallinfo2().uordblks); }
 
 // Game g: a few hits and misses, then either the clock runs out or the player stops it.
 struct Plan {
@@ -76,8 +51,7 @@ TEST(Soak, FiveHundredGamesLeaveBothFilesExactlyRight) {
 
   PlayerStats expectedStats{name, 0, 0.0f, 0.0f, 0};
   std::vector<Entry> entries;
-  Memory afterWarmUp;
-  long heapAfterWarmUp = 0;
+  std::optional<testing::ProcessMemory> afterWarmUp;
 
   for (int game = 0; game < kGames; ++game) {
     const Plan plan = PlanOf(game);
@@ -106,25 +80,23 @@ TEST(Soak, FiveHundredGamesLeaveBothFilesExactlyRight) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    if (game + 1 == kWarmUpGames) {
-      malloc_trim(0);
-      afterWarmUp = MemoryInUse();
-      heapAfterWarmUp = HeapInUseBytes();
-    }
+    if (game + 1 == kWarmUpGames) afterWarmUp = testing::MeasureProcessMemory();
   }
-  malloc_trim(0);
-  const Memory atTheEnd = MemoryInUse();
-  const long dirtyGrowth = atTheEnd.privateDirty - afterWarmUp.privateDirty;
-  const long pssGrowth = atTheEnd.pss - afterWarmUp.pss;
-  const long heapGrowth = HeapInUseBytes() - heapAfterWarmUp;
-  std::printf(
-      "after %d games, over the last %d: private dirty memory grew %ld kB, PSS %ld kB, heap in use %ld bytes "
-      "(%.1f per game)\n",
-      kGames, kGames - kWarmUpGames, dirtyGrowth, pssGrowth, heapGrowth,
-      static_cast<double>(heapGrowth) / (kGames - kWarmUpGames));
-  ::testing::Test::RecordProperty("private_dirty_growth_kB", std::to_string(dirtyGrowth));
-  ::testing::Test::RecordProperty("pss_growth_kB", std::to_string(pssGrowth));
-  ::testing::Test::RecordProperty("heap_growth_bytes", std::to_string(heapGrowth));
+  if (const auto atTheEnd = testing::MeasureProcessMemory(); atTheEnd && afterWarmUp) {
+    const long dirtyGrowth = atTheEnd->privateDirtyKilobytes - afterWarmUp->privateDirtyKilobytes;
+    const long pssGrowth = atTheEnd->pssKilobytes - afterWarmUp->pssKilobytes;
+    const long heapGrowth = atTheEnd->heapInUseBytes - afterWarmUp->heapInUseBytes;
+    std::printf(
+        "after %d games, over the last %d: private dirty memory grew %ld kB, PSS %ld kB, heap in use %ld bytes "
+        "(%.1f per game)\n",
+        kGames, kGames - kWarmUpGames, dirtyGrowth, pssGrowth, heapGrowth,
+        static_cast<double>(heapGrowth) / (kGames - kWarmUpGames));
+    ::testing::Test::RecordProperty("private_dirty_growth_kB", std::to_string(dirtyGrowth));
+    ::testing::Test::RecordProperty("pss_growth_kB", std::to_string(pssGrowth));
+    ::testing::Test::RecordProperty("heap_growth_bytes", std::to_string(heapGrowth));
+  } else {
+    std::printf("after %d games: memory not measured on this system\n", kGames);
+  }
 
   // User.Dat: slot 1 holds the player's statistics over all games; the others stay empty.
   UserRecord slot{name};

@@ -56,8 +56,8 @@ TEST(SoundSwitch, NothingElseIsRemembered) {
   main.Settings.ApplyDialog(90, 20);
   main.mnuFontBig_Click();
   main.mnuOptionSound->trigger();
-  QFile file(QString::fromStdString(fixture.DataFile("mogpon2.ini").string()));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QFile file(QString::fromStdU16String(fixture.DataFile("mogpon2.ini").u16string()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));  // Windows' line ends read as "\n"
   EXPECT_EQ(file.readAll().trimmed(), "[sound]\non=false");
 }
 

@@ -13,11 +13,13 @@
 #include "windows/colours.h"
 #include "windows/controls.h"
 #include "windows/form1.h"
+#include "file_age.h"
 #include "window_test_support.h"
 
 namespace mogpon {
 namespace {
 
+using testing::Backdate;
 using testing::WindowFixture;
 namespace fs = std::filesystem;
 
@@ -26,11 +28,7 @@ const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 255, 0);
 void WritePicture(const fs::path& file, const QColor& colour, int size = 90, const char* format = "BMP") {
   QImage image(size, size, QImage::Format_RGB32);
   image.fill(colour);
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), format));
-}
-
-void Backdate(const fs::path& path) {
-  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_TRUE(image.save(QString::fromStdU16String(file.u16string()), format));
 }
 
 QColor Shown(Form1& main) { return main.DECO->pixmap().toImage().pixelColor(10, 10); }

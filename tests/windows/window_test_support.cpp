@@ -91,6 +91,14 @@ QStringList ModalDialogTexts(const std::function<void()>& open) {
   return texts;
 }
 
+QStringList PathSpellings(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored).lexically_normal();
+  QStringList spellings{QString::fromStdU16String(absolute.u16string()), QString::fromStdU16String(path.u16string())};
+  spellings.removeDuplicates();
+  return spellings;
+}
+
 RecordingSound::Player* RecordingSound::Find(const std::string& name) const {
   for (Player* player : players)
     if (player->name() == name) return player;

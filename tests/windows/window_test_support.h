@@ -109,6 +109,10 @@ class ScriptedDialogs : public Dialogs {
 // cancelled.
 QStringList ModalDialogTexts(const std::function<void()>& open);
 
+// How a message may spell a path: as it was given, and made absolute in the system's own
+// spelling (on Windows with its drive and backslashes), longest first.
+QStringList PathSpellings(const std::filesystem::path& path);
+
 class ScriptedRandom : public RandomSource {
  public:
   std::deque<float> values;

@@ -1,0 +1,7 @@
+#include "process_memory.h"
+
+namespace mogpon::testing {
+
+std::optional<ProcessMemory> MeasureProcessMemory() { return std::nullopt; }
+
+}  // namespace mogpon::testing

@@ -164,47 +164,62 @@ def play_one_game(main, pid, number, titles, moments, sound, device_named, midga
     check_idle(pid, f"after game {number}")
 
 
+END_EFFECTS = ("ugyaaa.wav", "zunbara.wav")  # a game's end: with points, without
+
+
+def game_ends(windows, welcome):
+    """The first window and the name of each game's end effect: of END_EFFECTS the one heard
+    longest between the effect before the game and the one that closes it (where one effect
+    cuts another, the cut splashes over other tones for a window or two); None where neither."""
+    ends = []
+    for before, after in zip(welcome, welcome[1:]):
+        span = range(before[1] + 1, after[0] + 1)
+        heard = {name: [w for w in span if name in windows[w]] for name in END_EFFECTS}
+        name = max(END_EFFECTS, key=lambda effect: len(heard[effect]))
+        ends.append((heard[name][0], name) if heard[name] else None)
+    return ends
+
+
 def check_sound(recording_file, moments):
     """Every effect and tune at its moment. Spans of the recording are compared with the
     real world's spans scaled by the pace of the whole session, from the first game's start
     to the last game's end (a server's monitor keeps the real pace, near enough)."""
     recording = sound_scene.Recording(recording_file)
-    tones = {name: hz for name, hz in sound_scene.EFFECTS.items() if name in (
-        "decopopora.wav", "zunbara.wav", "ugyaaa.wav", "ite.wav")}
+    heard_effects = ("decopopora.wav", "ite.wav", *END_EFFECTS)
+    tones = {name: hz for name, hz in sound_scene.EFFECTS.items() if name in heard_effects}
     tones["title"] = sound_scene.key_hertz(sound_scene.TITLE_KEY)
     tones["fanfare"] = sound_scene.key_hertz(sound_scene.FANFARE_KEY)
     windows = recording.heard(tones)
     seconds = sound_scene.WINDOW
     welcome, title, fanfare, hit = (sound_scene.runs(windows, name)
                                     for name in ("decopopora.wav", "title", "fanfare", "ite.wav"))
-    # A game ends with one effect when it scored points, with another when it did not.
-    ends = sorted((run, name) for name in ("ugyaaa.wav", "zunbara.wav") for run in sound_scene.runs(windows, name))
-    time_up = [run for run, _ in ends]
     # A server that takes a new stream in mid-block rewinds, and its monitor misses the first
     # milliseconds: the effect then starts with a step whose splash can pass for a note in
     # one window. A note lasts longer.
     title = [run for run in title if run[1] > run[0]]
     games = len(moments)
     hits = sum(moment["game"].hits for moment in moments)
-    print(f"heard: {len(welcome)} x decopopora, {len(time_up)} game ends ({', '.join(name for _, name in ends)}), "
+    ends = game_ends(windows, welcome)
+    print(f"heard: {len(welcome)} x decopopora, game ends {', '.join(end[1] if end else '-' for end in ends)}, "
           f"{len(hit)} hits, {len(title)} title runs, {len(fanfare)} fanfares in "
           f"{recording.frames / sound_scene.RATE:.1f} s")
-    if (len(welcome), len(time_up), len(fanfare), len(hit)) != (games + 1, games, games, hits):
-        raise TestFailure(f"expected {games + 1} decopopora, {games} game ends, {games} fanfares and {hits} hits")
+    if (len(welcome), len(fanfare), len(hit)) != (games + 1, games, hits):
+        raise TestFailure(f"expected {games + 1} decopopora, {games} fanfares and {hits} hits")
     for n, moment in enumerate(moments):
-        wanted = "ugyaaa.wav" if moment["game"].hits else "zunbara.wav"
-        if ends[n][1] != wanted:
-            raise TestFailure(f"game {n + 1} ended with {ends[n][1]}, not {wanted}")
-    if not title or title[0][0] > time_up[0][0] or title[0][0] < welcome[0][1]:
+        wanted = END_EFFECTS[0] if moment["game"].hits else END_EFFECTS[1]
+        if not ends[n] or ends[n][1] != wanted:
+            raise TestFailure(f"game {n + 1} ended with {ends[n][1] if ends[n] else 'no effect'}, not {wanted}")
+    time_up = [first for first, _ in ends]
+    if not title or title[0][0] > time_up[0] or title[0][0] < welcome[0][1]:
         raise TestFailure("the title tune did not wait for the first game")
     pace = (welcome[games][0] - title[0][0]) * seconds / (moments[-1]["result closed"] - moments[0]["start"])
     print(f"the recording's clock ran at {pace:.2f} of the real one")
     game = pace * GAME_SECONDS
-    played = (time_up[0][0] - title[0][0]) * seconds
+    played = (time_up[0] - title[0][0]) * seconds
     if abs(played - game) > 0.75:
         raise TestFailure(f"game 1: the title tune sounded {played:.2f} s before the time-up, not {game:.2f} s")
     for n, moment in enumerate(moments):
-        game_over, ended = time_up[n][0], welcome[n + 1][0]
+        game_over, ended = time_up[n], welcome[n + 1][0]
         if not 0 <= (ended - game_over) * seconds <= 1.0:
             raise TestFailure(f"game {n + 1}: the end-of-game effect is not at the closing of the result box")
         between = (game_over - welcome[n][0]) * seconds

@@ -230,7 +230,8 @@ class X11:
         everything it was doing when the ping came, and the server has done what the
         program asked before answering (mapped the windows it showed). False on no answer."""
         root = self.lib.XDefaultRootWindow(self.display)
-        self.lib.XSelectInput(self.display, root, 1 << 17)  # StructureNotifyMask, as the answer is sent
+        # The masks the answer is sent with: Qt's StructureNotifyMask, Wine's SubstructureNotifyMask.
+        self.lib.XSelectInput(self.display, root, (1 << 17) | (1 << 19))
         token = int(time.monotonic() * 1000) & 0x7FFFFFFF
         ping = self.lib.XInternAtom(self.display, b"_NET_WM_PING", 0)
         self.send_protocol(window, b"_NET_WM_PING", token, window)

@@ -36,6 +36,9 @@ import shortcut  # noqa: E402
 LOCALE = "ja_JP.UTF-8"
 ENTRY = "モグポン２"  # the Start-menu entry's name in Japanese
 PROGRAMS = "ProgramData/Microsoft/Windows/Start Menu/Programs"
+# What the installer puts in the registry for all users: the entry in Windows' list of
+# programs, and the game's folder.
+REGISTRY_KEYS = ("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\mogpon2", "HKLM\\Software\\mogpon2")
 
 
 def windows_path(path):
@@ -59,6 +62,11 @@ class Prefix:
     def run(self, *command):
         subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         subprocess.run(["wineserver", "-w"], env=self.env, check=True)
+
+    def has_key(self, key):
+        """Whether the prefix's registry holds the key."""
+        return subprocess.run(["wine", "reg", "query", key], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
 
     def user_folder(self, name):
         """A folder of Wine's user, such as AppData/Roaming."""
@@ -134,6 +142,9 @@ def install(prefix, installer):
     entry = os.path.join(prefix.drive, PROGRAMS, f"{ENTRY}.lnk")
     if not os.path.isfile(entry):
         raise TestFailure(f"no Start-menu entry {ENTRY}")
+    missing = [key for key in REGISTRY_KEYS if not prefix.has_key(key)]
+    if missing:
+        raise TestFailure(f"the installer made no {', '.join(missing)}")
     with open(entry, "rb") as link:
         fields = {name: value.rstrip("\0") for name, value in shortcut.read(link.read()).items()}
     if fields.get("arguments") != "--player-folder" or "working folder" not in fields:
@@ -142,7 +153,8 @@ def install(prefix, installer):
 
 
 def uninstall(prefix, players):
-    """The uninstaller removes the game and leaves the player's files as they were."""
+    """The uninstaller removes the game, its Start-menu entry and its registry keys, and
+    leaves the player's files as they were."""
     missing = [path for path in players if not os.path.isfile(path)]
     if missing:
         raise TestFailure(f"the game made no {', '.join(missing)}")
@@ -151,6 +163,11 @@ def uninstall(prefix, players):
     left = os.path.join(prefix.drive, "Program Files", "mogpon2")
     if os.path.exists(left):
         raise TestFailure(f"the uninstaller left {os.listdir(left)}")
+    if os.path.exists(os.path.join(prefix.drive, PROGRAMS, f"{ENTRY}.lnk")):
+        raise TestFailure("the uninstaller left the Start-menu entry")
+    left = [key for key in REGISTRY_KEYS if prefix.has_key(key)]
+    if left:
+        raise TestFailure(f"the uninstaller left {', '.join(left)}")
     for path, data in kept.items():
         if not os.path.isfile(path) or open(path, "rb").read() != data:
             raise TestFailure(f"the uninstaller changed the player's {path}")

@@ -95,7 +95,7 @@ class ShortcutRun:
                 *self.entry["arguments"].split()]
 
     def environment(self, language):
-        env = dict(self.prefix.env, DBUS_SESSION_BUS_ADDRESS="disabled:", MOGPON_ASSET_DIR=windows_path(self.sounds))
+        env = dict(self.prefix.env, MOGPON_ASSET_DIR=windows_path(self.sounds))
         env.pop("SDL_AUDIODRIVER", None)
         return env
 

@@ -29,6 +29,15 @@ SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSa
 TIME_SCALE = float(os.environ.get("MOGPON_TEST_TIME_SCALE", "1"))
 
 
+# Places in the main window, from its top-left corner above the menu bar (22 pixels high).
+# The target waits at its designed place (4800, 720 twips in the play area, 90 pixels
+# square) until the first tick of the run's first game, 750 ms after the start.
+TARGET_BEFORE_ITS_FIRST_JUMP = (320 + 45, 48 + 45 + 22)
+# A spot of the bare play area the target never covers: its left edge stays below the
+# window's outer width less 2000 twips (316 pixels), so it ends left of 407 pixels.
+FIELD_THE_TARGET_NEVER_REACHES = (425, 22 + 100)
+
+
 class TestFailure(Exception):
     pass
 
@@ -221,7 +230,8 @@ class X11:
         everything it was doing when the ping came, and the server has done what the
         program asked before answering (mapped the windows it showed). False on no answer."""
         root = self.lib.XDefaultRootWindow(self.display)
-        self.lib.XSelectInput(self.display, root, 1 << 17)  # StructureNotifyMask, as the answer is sent
+        # The masks the answer is sent with: Qt's StructureNotifyMask, Wine's SubstructureNotifyMask.
+        self.lib.XSelectInput(self.display, root, (1 << 17) | (1 << 19))
         token = int(time.monotonic() * 1000) & 0x7FFFFFFF
         ping = self.lib.XInternAtom(self.display, b"_NET_WM_PING", 0)
         self.send_protocol(window, b"_NET_WM_PING", token, window)
@@ -367,9 +377,7 @@ class Program:
         self.handled_input(self.main)
 
     def click_target_before_it_moves(self):
-        """The target waits at its designed place (4800, 720 twips in the play area, 90
-        pixels square) until the first tick, 750 ms after the start."""
-        self.click(self.main, 320 + 45, 48 + 45 + 22)
+        self.click(self.main, *TARGET_BEFORE_ITS_FIRST_JUMP)
 
     def stop_game(self):
         self.key(self.main, "ctrl+s")

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The real program under Xvfb with a window manager, played as a player plays it, through
 real X input: name a slot, choose it, set a 10 s time limit through the menu's access keys,
-then games in a row, each started with Esc and ended by time-up, the result box closed with
-Enter and the high-score window closed from the window manager.
+then the games of records.SESSION in a row, each started with Esc: a hit on the target
+before its first jump, misses on the bare field, ended by time-up or stopped with Ctrl+S,
+the result box closed with Enter and the high-score window closed from the window manager.
 
 Checks that every window's title is exactly its caption in the desktop's language, that the
 program is idle between the games (a loop on the event loop would show up as CPU time),
-that both data files hold what the games leave, and that the program ends when its main
-window is closed.
+that both data files hold byte for byte what the session's games leave (records.py; the
+table's dates and times apart), and that the program ends when its main window is closed.
 
 The sound goes to SDL's dummy driver, asked for by name, and during each game the program
 must be mixing on SDL's audio thread. With --driver none no driver is named, as on a machine
@@ -18,10 +19,14 @@ With --sound, the game plays sounds of the test's own (sound_scene.py) to a real
 server of the test's own (sound_server.py: PulseAudio with a null sink, recorded from its
 monitor), each high-score window is left open until its fanfare has played out, and the
 recording must hold every effect and tune at its moment: the title tune from the start of
-each game, the time-up effect when it ends, the end-of-game effect and the fanfare when
-its result box is closed, the fanfare alone while it plays and the title tune after it;
-never a clipped sample, never a cut that jumps to silence. And the program must end at
-once when its main window is closed.
+each game, the hit's effect, the game's end effect (points or none) when it ends, the
+end-of-game effect and the fanfare when its result box is closed, the fanfare alone while
+it plays and the title tune after it; never a clipped sample, never a cut that jumps to
+silence. And the program must end at once when its main window is closed.
+
+play() plays the same session with the program started another way: the installed Windows
+game under Wine (tests/windows-edition/games_test.py), its sound recorded through SDL's disk
+driver.
 
 With --sound --server-goes, the sound server goes away in the middle of the second game:
 the games play on, silent, save right, and the program still ends at once.
@@ -35,6 +40,7 @@ Usage: real_program_xvfb.py PROGRAM [--games N] [--language en] [--driver NAME|n
 """
 import argparse
 import contextlib
+import datetime
 import math
 import os
 import signal
@@ -44,9 +50,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from program_driver import (TestFailure, WindowManager, XServer, access_key, click, key, texts_in,  # noqa: E402
-                            wait_gone, xdotool)
+from program_driver import (FIELD_THE_TARGET_NEVER_REACHES, TARGET_BEFORE_ITS_FIRST_JUMP, TestFailure,  # noqa: E402
+                            WindowManager, XServer, access_key, click, key, texts_in, wait_gone, xdotool)
 import program_driver  # noqa: E402
+import records  # noqa: E402
 import sound_scene  # noqa: E402
 import sound_server  # noqa: E402
 
@@ -119,17 +126,32 @@ FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfar
 GAME_SECONDS = 14 * 0.76  # 10 s at the level the settings dialog shows: 14 ticks of 760 ms
 
 
+def start_and_hit(main):
+    """Esc and a click on the target in one go: the program takes the click after the start
+    and before the first tick, whatever the machine's pace."""
+    x, y = TARGET_BEFORE_ITS_FIRST_JUMP
+    xdotool("windowactivate", "--sync", main, "key", "Escape", "mousemove", "--window", main, x, y, "click", 1,
+            check=False)
+
+
 def play_one_game(main, pid, number, titles, moments, sound, device_named, midgame=None):
-    moment = {"start": time.monotonic()}
-    key(main, "Escape")  # the start button is the window's cancel button
+    game = records.SESSION[number - 1]
+    moment = {"start": time.monotonic(), "game": game}
+    if game.hits:
+        start_and_hit(main)
+    else:
+        key(main, "Escape")  # the start button is the window's cancel button
     time.sleep(1.0)
-    click(main, 40, 330)  # a miss on the bare field
+    click(main, *FIELD_THE_TARGET_NEVER_REACHES, repeat=game.misses)
     check_game_threads(pid, number, device_named)
     if midgame:
         midgame()
+    if game.stopped:
+        key(main, "ctrl+s")
     result = wait_window(titles.main, 20.0, besides=(main,))
     moment["result box"] = time.monotonic()
-    print(f"game {number} ended by time-up after {moment['result box'] - moment['start']:.1f} s")
+    print(f"game {number} ended {'by Ctrl+S' if game.stopped else 'by time-up'} after "
+          f"{moment['result box'] - moment['start']:.1f} s")
     moment["result closed"] = time.monotonic()
     key(result, "Return")
     high_scores = wait_window(titles.high_scores)  # a fresh table takes every game
@@ -142,42 +164,71 @@ def play_one_game(main, pid, number, titles, moments, sound, device_named, midga
     check_idle(pid, f"after game {number}")
 
 
+END_EFFECTS = ("ugyaaa.wav", "zunbara.wav")  # a game's end: with points, without
+
+
+def game_ends(windows, welcome):
+    """The first window and the name of each game's end effect: of END_EFFECTS the one heard
+    longest between the effect before the game and the one that closes it (where one effect
+    cuts another, the cut splashes over other tones for a window or two); None where neither."""
+    ends = []
+    for before, after in zip(welcome, welcome[1:]):
+        span = range(before[1] + 1, after[0] + 1)
+        heard = {name: [w for w in span if name in windows[w]] for name in END_EFFECTS}
+        name = max(END_EFFECTS, key=lambda effect: len(heard[effect]))
+        ends.append((heard[name][0], name) if heard[name] else None)
+    return ends
+
+
 def check_sound(recording_file, moments):
     """Every effect and tune at its moment. Spans of the recording are compared with the
     real world's spans scaled by the pace of the whole session, from the first game's start
     to the last game's end (a server's monitor keeps the real pace, near enough)."""
     recording = sound_scene.Recording(recording_file)
-    tones = {name: hz for name, hz in sound_scene.EFFECTS.items() if name in ("decopopora.wav", "zunbara.wav")}
+    heard_effects = ("decopopora.wav", "ite.wav", *END_EFFECTS)
+    tones = {name: hz for name, hz in sound_scene.EFFECTS.items() if name in heard_effects}
     tones["title"] = sound_scene.key_hertz(sound_scene.TITLE_KEY)
     tones["fanfare"] = sound_scene.key_hertz(sound_scene.FANFARE_KEY)
     windows = recording.heard(tones)
     seconds = sound_scene.WINDOW
-    welcome, time_up, title, fanfare = (sound_scene.runs(windows, name)
-                                        for name in ("decopopora.wav", "zunbara.wav", "title", "fanfare"))
+    welcome, title, fanfare, hit = (sound_scene.runs(windows, name)
+                                    for name in ("decopopora.wav", "title", "fanfare", "ite.wav"))
     # A server that takes a new stream in mid-block rewinds, and its monitor misses the first
     # milliseconds: the effect then starts with a step whose splash can pass for a note in
     # one window. A note lasts longer.
     title = [run for run in title if run[1] > run[0]]
     games = len(moments)
-    print(f"heard: {len(welcome)} x decopopora, {len(time_up)} x zunbara, {len(title)} title runs, "
-          f"{len(fanfare)} fanfares in {recording.frames / sound_scene.RATE:.1f} s")
-    if (len(welcome), len(time_up), len(fanfare)) != (games + 1, games, games):
-        raise TestFailure(f"expected {games + 1} decopopora, {games} zunbara and {games} fanfares")
-    if not title or title[0][0] > time_up[0][0] or title[0][0] < welcome[0][1]:
+    hits = sum(moment["game"].hits for moment in moments)
+    ends = game_ends(windows, welcome)
+    print(f"heard: {len(welcome)} x decopopora, game ends {', '.join(end[1] if end else '-' for end in ends)}, "
+          f"{len(hit)} hits, {len(title)} title runs, {len(fanfare)} fanfares in "
+          f"{recording.frames / sound_scene.RATE:.1f} s")
+    if (len(welcome), len(fanfare), len(hit)) != (games + 1, games, hits):
+        raise TestFailure(f"expected {games + 1} decopopora, {games} fanfares and {hits} hits")
+    for n, moment in enumerate(moments):
+        wanted = END_EFFECTS[0] if moment["game"].hits else END_EFFECTS[1]
+        if not ends[n] or ends[n][1] != wanted:
+            raise TestFailure(f"game {n + 1} ended with {ends[n][1] if ends[n] else 'no effect'}, not {wanted}")
+    time_up = [first for first, _ in ends]
+    if not title or title[0][0] > time_up[0] or title[0][0] < welcome[0][1]:
         raise TestFailure("the title tune did not wait for the first game")
     pace = (welcome[games][0] - title[0][0]) * seconds / (moments[-1]["result closed"] - moments[0]["start"])
     print(f"the recording's clock ran at {pace:.2f} of the real one")
     game = pace * GAME_SECONDS
-    played = (time_up[0][0] - title[0][0]) * seconds
+    played = (time_up[0] - title[0][0]) * seconds
     if abs(played - game) > 0.75:
         raise TestFailure(f"game 1: the title tune sounded {played:.2f} s before the time-up, not {game:.2f} s")
     for n, moment in enumerate(moments):
-        game_over, ended = time_up[n][0], welcome[n + 1][0]
+        game_over, ended = time_up[n], welcome[n + 1][0]
         if not 0 <= (ended - game_over) * seconds <= 1.0:
             raise TestFailure(f"game {n + 1}: the end-of-game effect is not at the closing of the result box")
         between = (game_over - welcome[n][0]) * seconds
-        if n > 0 and not game - 0.75 <= between <= pace * (moment["result box"] - moments[n - 1]["result closed"]) + 0.75:
-            raise TestFailure(f"game {n + 1}: its time-up came {between:.2f} s after the last game's end")
+        shortest = 0 if moment["game"].stopped else game - 0.75
+        if n > 0 and not shortest <= between <= pace * (moment["result box"] - moments[n - 1]["result closed"]) + 0.75:
+            raise TestFailure(f"game {n + 1}: its end came {between:.2f} s after the last game's end")
+        hits_in_game = [first for first, _ in hit if welcome[n][1] < first <= game_over]
+        if len(hits_in_game) != moment["game"].hits:
+            raise TestFailure(f"game {n + 1}: {len(hits_in_game)} hits heard, not {moment['game'].hits}")
         begun, over = fanfare[n]
         if abs(begun - ended) * seconds > 0.25:
             raise TestFailure(f"game {n + 1}: the fanfare did not start with the end-of-game effect")
@@ -206,10 +257,42 @@ class Titles:
         self.options_keys = [f"alt+{access_key(text('ｵﾌﾟｼｮﾝ(&O) '))}", access_key(text("動作(&E)"))]
 
 
+class FolderRun:
+    """The program started in a fresh folder of its own, where it keeps its files and finds
+    the test's sounds; its sound recorded through a sound server of the test's own."""
+
+    def __init__(self, program):
+        self.program = program
+        self.folder = tempfile.mkdtemp(prefix="mogpon-real-")
+        self.cwd = self.records = self.sounds = self.folder
+
+    def command(self):
+        return [self.program]
+
+    def environment(self, language):
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
+        for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "SDL_AUDIODRIVER", "XDG_RUNTIME_DIR"):
+            env.pop(variable, None)
+        env.update(DESKTOP_LANGUAGES[language])
+        return env
+
+    def sound_sink(self, recording):
+        return sound_server.NullSinkServer(recording)
+
+    def program_id(self, process):
+        return process.pid
+
+    def before_games(self, main_window):
+        pass
+
+    def unexpected_output(self, said):
+        return said
+
+
 def main():
     arguments = argparse.ArgumentParser()
     arguments.add_argument("program")
-    arguments.add_argument("--games", type=int, default=2)
+    arguments.add_argument("--games", type=int, default=2, choices=range(1, len(records.SESSION) + 1))
     arguments.add_argument("--language", choices=sorted(DESKTOP_LANGUAGES), default="ja")
     arguments.add_argument("--driver", default="dummy")
     arguments.add_argument("--sound", action="store_true")
@@ -217,43 +300,51 @@ def main():
     options = arguments.parse_args()
     driver = "pulseaudio" if options.sound else None if options.driver == "none" else options.driver
     with XServer(), WindowManager():
-        return play(os.path.realpath(options.program), options.games, options.language, driver, options.sound,
-                    options.server_goes)
+        return play(FolderRun(os.path.realpath(options.program)), options.games, options.language, driver,
+                    options.sound, options.server_goes)
 
 
-def play(program, games, language, driver, sound, server_goes=False):
+def play(run, games, language, driver, sound, server_goes=False):
+    """Plays the session's first games with the program as run starts it (FolderRun, or the
+    installed Windows game under Wine); 0 when all went as it should."""
     titles = Titles(language)
-    folder = tempfile.mkdtemp(prefix="mogpon-real-")
-    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
-    for variable in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"):
-        env.pop(variable, None)
-    env.update(DESKTOP_LANGUAGES[language])
+    env = run.environment(language)
     # The driver asked for; or none, as on a machine without a sound card or a desktop
     # session (CI, root over ssh), where the game must play silent and say nothing; or
     # recorded, sound for sound.
-    env.pop("SDL_AUDIODRIVER", None)
-    env.pop("XDG_RUNTIME_DIR", None)
     if driver:
         env["SDL_AUDIODRIVER"] = driver
-    recording = os.path.join(folder, "mix.raw")
-    server = sound_server.NullSinkServer(recording) if sound else contextlib.nullcontext()
-    with server:
+    recording = os.path.join(run.folder, "mix.raw")
+    sink = run.sound_sink(recording) if sound else contextlib.nullcontext()
+    with sink:
         if sound:
-            sound_scene.write(folder)
-            env.update(server.client_env())
-        return play_in(program, games, language, driver, server, titles, folder, env, recording, server_goes)
+            sound_scene.write(run.sounds)
+            env.update(sink.client_env())
+        return play_in(run, games, language, driver, sink, titles, env, recording, server_goes, sound)
 
 
-def play_in(program, games, language, driver, server, titles, folder, env, recording, server_goes):
-    sound = isinstance(server, sound_server.NullSinkServer)
+def day_count(day):
+    return float((day - datetime.date(1899, 12, 30)).days)
+
+
+def check_records(folder, games, days):
+    with open(os.path.join(folder, "User.Dat"), "rb") as users, open(os.path.join(folder, "Hscore.DAT"), "rb") as table:
+        differences = records.differences_from_session(users.read(), table.read(), games, days)
+    if differences:
+        raise TestFailure("the files are not what the games leave:\n  " + "\n  ".join(differences))
+
+
+def play_in(run, games, language, driver, sink, titles, env, recording, server_goes, sound):
     output = tempfile.TemporaryFile()
-    game = subprocess.Popen([program], cwd=folder, env=env, stdout=output, stderr=subprocess.STDOUT)
+    first_day = datetime.date.today()
+    game = subprocess.Popen(run.command(), cwd=run.cwd, env=env, stdout=output, stderr=subprocess.STDOUT)
     try:
         selection = wait_window(titles.selection)
-        check_idle(game.pid, "at the selection window")
+        pid = run.program_id(game)
+        check_idle(pid, "at the selection window")
         click(selection, 352, 124)  # 作成
         name_input = wait_window(titles.name_input)
-        xdotool("type", "--delay", 50, "Taro")
+        xdotool("type", "--delay", 50, records.SESSION_PLAYER)
         key(name_input, "Return")
         wait_gone(titles.name_input)
         click(selection, 60, 60, repeat=2)  # double-click the first slot
@@ -265,6 +356,7 @@ def play_in(program, games, language, driver, server, titles, folder, env, recor
         click(settings, 37, 52, repeat=25)  # the time bar's left arrow: 30 s down to 10 s
         click(settings, 328, 124)  # OK
         wait_gone(titles.settings)
+        run.before_games(main_window)
 
         moments = []
         for number in range(1, games + 1):
@@ -272,15 +364,9 @@ def play_in(program, games, language, driver, server, titles, folder, env, recor
             # on the game plays silent, on no device.
             goes = server_goes and number == 2
             named = driver is not None and not (server_goes and number > 2)
-            play_one_game(main_window, game.pid, number, titles, moments, sound, named,
-                          midgame=server.stop_server if goes else None)
-
-        with open(os.path.join(folder, "User.Dat"), "rb") as users:
-            slot = users.read()[:128]
-        if slot[:20] != b"Taro" + b" " * 16 or int.from_bytes(slot[20:22], "little") != games:
-            raise TestFailure(f"User.Dat slot 1 does not show Taro with {games} games: {slot[:30]!r}")
-        if os.path.getsize(os.path.join(folder, "Hscore.DAT")) != 1280:
-            raise TestFailure("Hscore.DAT is not a full table of ten records")
+            play_one_game(main_window, pid, number, titles, moments, sound, named,
+                          midgame=sink.stop_server if goes else None)
+        check_records(run.records, games, {day_count(first_day), day_count(datetime.date.today())})
 
         closed = time.monotonic()
         key(main_window, "alt+F4")
@@ -292,18 +378,18 @@ def play_in(program, games, language, driver, server, titles, folder, env, recor
         if sound:
             if ending > 1.0 * program_driver.TIME_SCALE:
                 raise TestFailure("the program took more than a second to end")
-            server.stop_server()  # the recording complete
+            sink.stop_server()  # the recording complete
             if not server_goes:
                 check_sound(recording, moments)
         output.seek(0)
-        said = output.read().decode(errors="replace")
+        said = run.unexpected_output(output.read().decode(errors="replace"))
         if said:
             raise TestFailure(f"the program wrote to the terminal:\n{said}")
-        print(f"{games} games played; titles exact in {language}; idle between games")
+        print(f"{games} games played, their files as they should be; titles exact in {language}; idle between games")
         return 0
     except (TestFailure, subprocess.TimeoutExpired) as failure:
-        subprocess.run(["import", "-window", "root", os.path.join(folder, "failure.png")])
-        print(f"FAILED: {failure} (screen: {folder}/failure.png)")
+        subprocess.run(["import", "-window", "root", os.path.join(run.folder, "failure.png")])
+        print(f"FAILED: {failure} (screen: {run.folder}/failure.png)")
         output.seek(0)
         said = output.read().decode(errors="replace")
         if said:

@@ -13,8 +13,9 @@ import wave
 RATE = 44100
 WINDOW = 0.04  # seconds a look at the recording spans
 
-# Effects: the file and the tone it plays.
-EFFECTS = {"decopopora.wav": 440.0, "rosia.wav": 500.0, "ite.wav": 600.0, "ugyaaa.wav": 900.0,
+# Effects: the file and the tone it plays. The hit's tone lies far from every other sound of
+# a game, which it follows or precedes within a window.
+EFFECTS = {"decopopora.wav": 440.0, "rosia.wav": 500.0, "ite.wav": 2200.0, "ugyaaa.wav": 900.0,
            "zunbara.wav": 1175.0, "nza.wav": 1000.0, "mane.wav": 1480.0}
 # Tunes: the file, its key, its notes (start, end in seconds) and where its track ends.
 TITLE_KEY, FANFARE_KEY = 60, 76

@@ -11,7 +11,7 @@ namespace mogpon {
 namespace {
 
 // Watches every event of the application until the first paint. The job is queued at it,
-// so it runs once the paint is done and on the screen.
+// so it runs once the paint is done.
 class FirstPaintWatch : public QObject {
  public:
   explicit FirstPaintWatch(std::function<void()> job) : QObject(qApp), job_(std::move(job)) {}

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   soundFontFolders.insert(soundFontFolders.begin(),
                           std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()));
   // The engine reads the soundfont, the effects and the tunes on a thread of its own, once
-  // the first window is up: the first window does not wait for them, nor share a busy
+  // the first window is up: the first window does not wait for them, nor share a small
   // machine's cores with them, and they are read long before the main window's first sound.
   mogpon::SoundEngineOptions soundOptions;
   soundOptions.folders = folders;

@@ -445,12 +445,18 @@ class Engine final : public SoundEngine, private EffectPlayer {
   Engine(UiPoster post, SoundEngineOptions options)
       : pull_(options.output == SoundEngineOptions::Output::Pull),
         bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
+        startReading_(std::exchange(options.startReading, {})),
         state_(std::make_shared<EngineState>(std::move(post), std::move(options))) {
     if (pull_) {
       state_->Prepare();
       return;
     }
-    std::thread([state = state_] { state->Prepare(); }).detach();
+    auto read = [state = state_] { std::thread([state] { state->Prepare(); }).detach(); };
+    if (startReading_) {
+      startReading_(std::move(read));
+    } else {
+      read();
+    }
     std::thread([state = state_, frames = static_cast<int>(bufferFrames_)] { RunDevice(state, frames); }).detach();
   }
 
@@ -484,6 +490,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
 
   const bool pull_;
   const std::size_t bufferFrames_;
+  const std::function<void(std::function<void()>)> startReading_;
   const std::shared_ptr<EngineState> state_;
 };
 

@@ -48,6 +48,10 @@ struct SoundEngineOptions {
   // Sees every mixed buffer (interleaved stereo 16-bit at kSampleRate) on the thread that
   // mixes it: it must be quick, and must not call into the sound system.
   std::function<void(const std::int16_t* samples, std::size_t frames)> observeMix;
+  // Output::Device: given the job that starts the reading of the soundfont, the effects and
+  // the tunes; it runs the job later, on any thread, and orders given until then wait.
+  // Empty: the reading starts at once.
+  std::function<void(std::function<void()>)> startReading;
 };
 
 class SoundEngine : public SoundSystem {

@@ -11,6 +11,7 @@
 #include "data/file_lookup.h"
 #include "windows/application.h"
 #include "windows/data_folder.h"
+#include "windows/first_paint.h"
 #include "windows/font_warmup.h"
 #include "windows/packaged_fonts.h"
 #include "windows/preferences.h"
@@ -50,11 +51,13 @@ int main(int argc, char** argv) {
   auto soundFontFolders = folders;
   soundFontFolders.insert(soundFontFolders.begin(),
                           std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()));
-  // The engine reads the soundfont, the effects and the tunes on a thread of its own: the
-  // first window does not wait for them.
+  // The engine reads the soundfont, the effects and the tunes on a thread of its own, once
+  // the first window is up: the first window does not wait for them, nor share a small
+  // machine's cores with them, and they are read long before the main window's first sound.
   mogpon::SoundEngineOptions soundOptions;
   soundOptions.folders = folders;
   soundOptions.soundFont = mogpon::FindSoundFont(soundFontFolders);
+  soundOptions.startReading = mogpon::AfterFirstPaint;
   const auto sound = mogpon::CreateSoundEngine(
       [](std::function<void()> job) { QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection); },
       std::move(soundOptions));

@@ -7,8 +7,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/sound_engine.h"
@@ -53,20 +56,33 @@ TEST(SoundEngineFaults, WithNoDeviceTheCommandsStillTakeEffectSilently) {
   EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
 }
 
-// The soundfont takes tens of milliseconds to read: what the windows ask for meanwhile
-// waits, in order, and takes effect once it is read.
+// The soundfont takes tens of milliseconds to read, and the program may have the reading
+// start later, once its first window is up: what the windows ask for meanwhile waits, in
+// order, and takes effect once it is read.
 TEST(SoundEngineFaults, CommandsGivenBeforeTheSoundfontIsReadTakeEffect) {
   testkit::TempFolder folder;
   testkit::WriteMidi(folder / "mogpon.mid", {{72, 0.0, 2.0}});
   const testkit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  testkit::TestUi ui;
-  auto system = CreateSoundEngine(ui.Poster(), testkit::EngineOptions({folder.path()}));
-  std::vector<int> done;
-  const auto main = StopATuneAtOnce(*system, done);
-  EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
-  EXPECT_EQ(done, std::vector<int>{MusicPlayer::kAborted});
-  system.reset();
-  EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
+  for (const bool startedLater : {false, true}) {
+    SCOPED_TRACE(startedLater ? "reading started later" : "reading started at once");
+    testkit::TestUi ui;
+    std::function<void()> startReading;
+    auto options = testkit::EngineOptions({folder.path()});
+    if (startedLater) options.startReading = [&](std::function<void()> job) { startReading = std::move(job); };
+    auto system = CreateSoundEngine(ui.Poster(), std::move(options));
+    std::vector<int> done;
+    const auto main = StopATuneAtOnce(*system, done);
+    if (startedLater) {
+      ASSERT_TRUE(startReading);
+      ui.RunPending();
+      EXPECT_TRUE(done.empty());
+      startReading();
+    }
+    EXPECT_TRUE(ui.PumpUntil([&] { return !done.empty(); }));
+    EXPECT_EQ(done, std::vector<int>{MusicPlayer::kAborted});
+    system.reset();
+    EXPECT_TRUE(ui.PumpUntil(SdlAudioIsDown));
+  }
 }
 
 // A game at rest costs the sound server nothing: the device is open only while something

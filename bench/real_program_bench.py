@@ -834,8 +834,16 @@ def main():
     parser.add_argument("--game", help="another build of the game to measure (same assets)")
     parser.add_argument("--out")
     parser.add_argument("--doc", help="write the table into this document's block for this release")
+    parser.add_argument("--sound-server-only", action="store_true",
+                        help="only the CPU on a real sound server, printed, no document written")
     args = parser.parse_args()
     bench = Bench(args.build)
+    if args.sound_server_only:
+        with WindowManager(bench.env):
+            figures = bench.sound_server_idle()
+        sound_server_rows(lambda name, value: print(f"| {name} | {value} |"), figures)
+        shutil.rmtree(bench.work, ignore_errors=True)
+        return 0
     bench.short_games = args.short_games
     if args.game:
         bench.game = os.path.realpath(args.game)

@@ -70,11 +70,10 @@ void MusicMix::Command(Player& p, const SoundOrder& order) {
 // "open" while a tune is open keeps it; one that cannot be opened leaves the player closed.
 void MusicMix::Open(const SoundOrder& order) {
   if (!synth_ || Owned(order.player.get()) || players_.size() >= kMostTunes) return;
-  const auto midi = files_ ? files_(order.tune) : nullptr;
-  auto tune = midi ? Tune::Open(synth_->synth(), midi) : nullptr;
-  if (!tune) return;
+  auto file = files_ ? files_(order.tune) : nullptr;
+  if (!file) return;
   auto p = std::make_unique<Player>();
-  p->tune = std::move(tune);
+  p->tune = std::make_unique<Tune>(synth_->synth(), std::move(file));
   p->owner = order.player;
   p->role = order.role;
   p->completion.Apply(MusicCommand::Open, false);

@@ -56,8 +56,8 @@ struct SoundOrder {
 
 class MusicMix {
  public:
-  // A tune's checked bytes by its name; null when it cannot be played.
-  using TuneFiles = std::function<std::shared_ptr<const std::string>(const std::string& name)>;
+  // A tune's checked file by its name; null when it cannot be played.
+  using TuneFiles = std::function<std::shared_ptr<const TuneFile>(const std::string& name)>;
 
   // With no synth (no soundfont) no tune opens, and the players are silent.
   MusicMix(TuneSynth* synth, TuneFiles files);

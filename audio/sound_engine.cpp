@@ -8,7 +8,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -45,13 +44,11 @@ Clock::duration FramesTime(std::size_t frames) {
 }
 
 // A plain name is looked up in the folders ignoring case; a path (UTF-8) is taken as it is.
-std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
-                                                   const std::string& name) {
+// Empty when not found: reading it then finds nothing.
+std::filesystem::path FindSoundFile(const std::vector<std::filesystem::path>& folders, const std::string& name) {
   const std::filesystem::path path(std::u8string(name.begin(), name.end()));
-  if (!path.has_parent_path()) return FindInFolders(folders, name);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) return path;
-  return std::nullopt;
+  if (path.has_parent_path()) return path;
+  return FindInFolders(folders, name).value_or(std::filesystem::path());
 }
 
 // What the engine's threads share; it outlives the engine while they run.
@@ -74,9 +71,8 @@ class EngineState {
     synth_ = TuneSynth::Create(options_.soundFont, kSampleRate, kChunkFrames);
     const auto alert = std::make_shared<const EffectSound>(EffectSound{AlertSound(kSampleRate), 2});
     for (int e = 0; e < kEffectCount; ++e) {
-      const auto file = FindSoundFile(options_.folders, std::string(EffectFile(static_cast<Effect>(e))));
       auto& effect = effects_[static_cast<std::size_t>(e)];
-      effect = file ? LoadEffect(*file) : nullptr;
+      effect = LoadEffect(FindSoundFile(options_.folders, std::string(EffectFile(static_cast<Effect>(e)))));
       if (!effect) effect = alert;
     }
     if (synth_)
@@ -213,9 +209,8 @@ class EngineState {
   }
 
  private:
-  std::shared_ptr<const std::string> ReadTune(const std::string& name) const {
-    const auto file = FindSoundFile(options_.folders, name);
-    return file ? ReadTuneFile(*file, options_.shortestTuneSeconds) : nullptr;
+  std::shared_ptr<const TuneFile> ReadTune(const std::string& name) const {
+    return ReadTuneFile(FindSoundFile(options_.folders, name), options_.shortestTuneSeconds);
   }
 
   // With the mutex held: what is asked for now can be heard, the sound on and a device
@@ -310,7 +305,7 @@ class EngineState {
   // Made by Prepare() before prepared_ is set; from then on the thread that mixes owns them.
   std::unique_ptr<TuneSynth> synth_;
   std::array<std::shared_ptr<const EffectSound>, kEffectCount> effects_;
-  std::map<std::string, std::shared_ptr<const std::string>> tunes_;
+  std::map<std::string, std::shared_ptr<const TuneFile>> tunes_;
   std::unique_ptr<MusicMix> music_;
   EffectVoice voice_;
   Limiter limiter_{kChunkFrames};

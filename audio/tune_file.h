@@ -43,9 +43,16 @@ std::optional<MidiTiming> CheckMidi(std::string_view midi);
 // How long it plays, in seconds; negative when CheckMidi refuses it.
 double CheckedMidiSeconds(std::string_view midi);
 
-// The bytes of a regular file within kMostTuneBytes holding a MIDI file that passes the
-// check and plays at least shortestSeconds; else null.
-std::shared_ptr<const std::string> ReadTuneFile(const std::filesystem::path& file,
-                                                double shortestSeconds = kShortestTuneSeconds);
+// A tune as read and checked once: its file's bytes, the MIDI file in them, its timing.
+struct TuneFile {
+  std::string bytes;
+  std::string_view midi;  // within bytes
+  MidiTiming timing;
+};
+
+// A regular file within kMostTuneBytes holding a MIDI file that passes the check and plays
+// at least shortestSeconds; else null.
+std::shared_ptr<const TuneFile> ReadTuneFile(const std::filesystem::path& file,
+                                             double shortestSeconds = kShortestTuneSeconds);
 
 }  // namespace mogpon

@@ -166,11 +166,6 @@ std::string_view MidiFileIn(std::string_view bytes) {
 
 std::optional<MidiTiming> CheckMidi(std::string_view midi) { return MidiReader(midi).Timing(); }
 
-double CheckedMidiSeconds(std::string_view midi) {
-  const auto timing = CheckMidi(midi);
-  return timing ? timing->Seconds() : -1;
-}
-
 std::shared_ptr<const TuneFile> ReadTuneFile(const std::filesystem::path& file, double shortestSeconds) {
   auto tune = std::make_shared<TuneFile>();
   tune->bytes = ReadSoundFile(file, kMostTuneBytes);

@@ -40,8 +40,6 @@ struct MidiTiming {
 // channel message before it, a system message other than an exclusive or a meta event, a
 // track without its end, too many tracks.
 std::optional<MidiTiming> CheckMidi(std::string_view midi);
-// How long it plays, in seconds; negative when CheckMidi refuses it.
-double CheckedMidiSeconds(std::string_view midi);
 
 // A tune as read and checked once: its file's bytes, the MIDI file in them, its timing.
 struct TuneFile {

@@ -50,7 +50,7 @@ MusicMix::Player* MusicMix::Owned(const PlayerLink* player) const {
 
 void MusicMix::Apply(const SoundOrder& order) {
   if (order.kind == SoundOrder::Kind::Hush) {
-    for (auto& p : players_) p->completion.Failed();
+    for (auto& p : players_) p->completion.Drop();
     return Cut();
   }
   if (order.command == MusicCommand::Open) return Open(order);
@@ -171,7 +171,7 @@ void MusicMix::Settle(std::size_t frames) {
     synth_->ReleaseNotes();
     if (const auto code = sounding_->completion.ReachedEnd()) Raise(*sounding_, *code);
   } else if (state_ == Sound::Running && sounding_->tune->Failed()) {
-    sounding_->completion.Failed();  // a play that never sounded reports nothing
+    sounding_->completion.Drop();  // a play that never sounded reports nothing
     Cut();
   }
   if (state_ != Sound::Ringing) return;

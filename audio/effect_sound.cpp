@@ -5,7 +5,6 @@
 #include <limits>
 #include <numbers>
 #include <string>
-#include <string_view>
 
 #include <SDL.h>
 

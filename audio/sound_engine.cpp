@@ -68,7 +68,7 @@ class EngineState {
 
   // The slow part, on a thread that may wait: the soundfont, the effects, the game's tunes.
   void Prepare() {
-    synth_ = TuneSynth::Create(options_.soundFont, kSampleRate, kChunkFrames);
+    synth_ = TuneSynth::Create(options_.soundFont, kChunkFrames);
     const auto alert = std::make_shared<const EffectSound>(EffectSound{AlertSound(kSampleRate), 2});
     for (int e = 0; e < kEffectCount; ++e) {
       auto& effect = effects_[static_cast<std::size_t>(e)];
@@ -112,7 +112,7 @@ class EngineState {
     if (device_ == Device::Open) {
       orders_.push_back(SoundOrder{});  // a hush
       changed_.notify_all();
-      changed_.wait_for(lock, kFadeOutPatience, [this] { return drained_ && orders_.empty(); });
+      changed_.wait_for(lock, kFadeOutPatience, [this] { return quietFrames_ >= kDrainFrames && orders_.empty(); });
     }
     ended_ = true;
     changed_.notify_all();
@@ -217,20 +217,21 @@ class EngineState {
   // free to open. Without a device, only a new order tries again, and not at once.
   bool Audible() const { return soundOn_ && (device_ != Device::Silent || Clock::now() >= retryAt_); }
   // A device is wanted, and may open.
-  bool Due() const { return Audible() && (!orders_.empty() || (sounding_ && device_ != Device::Silent)); }
+  bool Due() const {
+    return Audible() && (!orders_.empty() || (quietFrames_ < kLingerFrames && device_ != Device::Silent));
+  }
 
   std::string NameLocked() const {
     if (options_.output == SoundEngineOptions::Output::Pull) return "pull";
     return device_ == Device::Open ? driver_ : "none";
   }
 
-  // Whether the device is still needed, with these frames mixed (heard) or passed unheard.
+  // How long the mix has been silent, with these frames mixed (heard) or passed unheard:
+  // what passes unheard needs no device to linger for.
   void Settle(std::size_t frames, bool heard) {
     const bool idle = music_->Idle() && voice_.Idle();
-    quietFrames_ = idle ? quietFrames_ + frames : 0;
     std::lock_guard lock(mutex_);
-    drained_ = idle && quietFrames_ >= kDrainFrames;
-    sounding_ = !idle || (heard && quietFrames_ < kLingerFrames);
+    quietFrames_ = !idle ? 0 : heard ? quietFrames_ + frames : std::max(quietFrames_, kLingerFrames);
     if (idle) changed_.notify_all();
   }
 
@@ -295,8 +296,7 @@ class EngineState {
   std::vector<SoundOrder> orders_;
   bool prepared_ = false;
   bool soundOn_ = true;
-  bool sounding_ = false;  // the device is needed
-  bool drained_ = true;    // the mix fell silent kDrainFrames ago
+  std::size_t quietFrames_ = kLingerFrames;  // the mix has been silent so long
   bool ended_ = false;
   Device device_ = Device::Closed;
   Clock::time_point retryAt_;  // when a device that failed is tried again
@@ -311,7 +311,6 @@ class EngineState {
   Limiter limiter_{kChunkFrames};
   std::vector<std::int32_t> mix_;
   std::vector<SoundOrder> taken_;
-  std::size_t quietFrames_ = 0;
   Clock::time_point unheardSince_ = Clock::now();  // the device thread's: time passed unheard up to here
 };
 

@@ -1,9 +1,6 @@
 #include "audio/tune_file.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <map>
-#include <optional>
 #include <utility>
 
 #include "audio/sound_file_bytes.h"

@@ -4,7 +4,6 @@
 // inside the mix). So a tune is read here first, as strictly as a standard MIDI file is
 // written; anything in doubt is a tune that failed (silence).
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>

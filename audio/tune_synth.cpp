@@ -44,11 +44,11 @@ bool IsSoundFont(const std::filesystem::path& file) {
          std::string_view(header + 8, 4) == "sfbk";
 }
 
-FluidPtr<fluid_settings_t, delete_fluid_settings> NewSettings(int sampleRate) {
+FluidPtr<fluid_settings_t, delete_fluid_settings> NewSettings() {
   FluidPtr<fluid_settings_t, delete_fluid_settings> settings(new_fluid_settings());
   fluid_settings_t* s = settings.get();
   const bool set =
-      s && fluid_settings_setnum(s, "synth.sample-rate", sampleRate) == FLUID_OK &&
+      s && fluid_settings_setnum(s, "synth.sample-rate", kSampleRate) == FLUID_OK &&
       fluid_settings_setnum(s, "synth.gain", kGain) == FLUID_OK &&
       fluid_settings_setint(s, "synth.polyphony", kPolyphony) == FLUID_OK &&
       fluid_settings_setint(s, "synth.midi-channels", TuneSynth::kChannels) == FLUID_OK &&
@@ -61,12 +61,11 @@ FluidPtr<fluid_settings_t, delete_fluid_settings> NewSettings(int sampleRate) {
 
 }  // namespace
 
-std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundFont, int sampleRate,
-                                             std::size_t maxFrames) {
+std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundFont, std::size_t maxFrames) {
   SilenceFluidSynth();
   if (!IsSoundFont(soundFont)) return nullptr;
   auto made = std::unique_ptr<TuneSynth>(new TuneSynth(maxFrames));
-  made->settings_ = NewSettings(sampleRate);
+  made->settings_ = NewSettings();
   if (made->settings_) made->synth_.reset(new_fluid_synth(made->settings_.get()));
   if (!made->synth()) return nullptr;
   KeepOpenMpRegionsOnThisThread();

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,8 +35,8 @@ class TuneSynth {
   static constexpr int kChannels = 16;
 
   // Null when the synth cannot be made or the soundfont does not load.
-  static std::unique_ptr<TuneSynth> Create(const std::filesystem::path& soundFont, int sampleRate,
-                                           std::size_t maxFrames);
+  static std::unique_ptr<TuneSynth> Create(const std::filesystem::path& soundFont, std::size_t maxFrames);
+
   fluid_synth_t* synth() const { return synth_.get(); }
 
   // Everything as on a new synth (once the mix has faded out): the next tune starts as alone.

@@ -41,9 +41,10 @@ struct MidiTiming {
 std::optional<MidiTiming> CheckMidi(std::string_view midi);
 
 // A tune as read and checked once: its file's bytes, the MIDI file in them, its timing.
+// Made in place by ReadTuneFile and shared, never copied: midi points into bytes.
 struct TuneFile {
   std::string bytes;
-  std::string_view midi;  // within bytes
+  std::string_view midi;
   MidiTiming timing;
 };
 

@@ -59,12 +59,11 @@ class EngineState {
   enum class Next { Open, Check, Close, End };
 
   EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
-    mix_.resize(kChunkFrames * 2);
-    if (options_.output == SoundEngineOptions::Output::Pull) {
-      device_ = Device::Silent;
-      retryAt_ = Clock::time_point::max();
-    }
+    if (Pulled()) device_ = Device::Silent;  // no device thread: the caller mixes
   }
+
+  const SoundEngineOptions& Options() const { return options_; }
+  bool Pulled() const { return options_.output == SoundEngineOptions::Output::Pull; }
 
   // The slow part, on a thread that may wait: the soundfont, the effects, the game's tunes.
   void Prepare() {
@@ -222,7 +221,7 @@ class EngineState {
   }
 
   std::string NameLocked() const {
-    if (options_.output == SoundEngineOptions::Output::Pull) return "pull";
+    if (Pulled()) return "pull";
     return device_ == Device::Open ? driver_ : "none";
   }
 
@@ -309,7 +308,7 @@ class EngineState {
   std::unique_ptr<MusicMix> music_;
   EffectVoice voice_;
   Limiter limiter_{kChunkFrames};
-  std::vector<std::int32_t> mix_;
+  std::vector<std::int32_t> mix_ = std::vector<std::int32_t>(kChunkFrames * 2);
   std::vector<SoundOrder> taken_;
   Clock::time_point unheardSince_ = Clock::now();  // the device thread's: time passed unheard up to here
 };
@@ -355,7 +354,7 @@ bool SetUpSdlAudio() {
 // The device's own thread, never waited for: a server that never answers keeps only it.
 // The device is open only while a sound is due, so a game at rest costs the sound server
 // nothing, and the windows never wait on SDL's device lock.
-void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
+void RunDevice(const std::shared_ptr<EngineState>& host) {
   bool setUp = false;
   SDL_AudioDeviceID device = 0;
   for (;;) {
@@ -369,7 +368,7 @@ void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
     }
     if (next == EngineState::Next::Open && !device) {
       if (!setUp) setUp = SetUpSdlAudio();
-      device = setUp ? OpenDevice(*host, bufferFrames) : 0;
+      device = setUp ? OpenDevice(*host, host->Options().bufferFrames) : 0;
       if (!device) host->DeviceSettled("");
     }
     if (setUp && !device && (gone || next != EngineState::Next::Close)) {
@@ -437,15 +436,13 @@ class EngineMusicPlayer final : public MusicPlayer {
 class Engine final : public SoundEngine, private EffectPlayer {
  public:
   Engine(UiPoster post, SoundEngineOptions options)
-      : pull_(options.output == SoundEngineOptions::Output::Pull),
-        bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
-        state_(std::make_shared<EngineState>(std::move(post), std::move(options))) {
-    if (pull_) {
+      : state_(std::make_shared<EngineState>(std::move(post), std::move(options))) {
+    if (state_->Pulled()) {
       state_->Prepare();
       return;
     }
     std::thread([state = state_] { state->Prepare(); }).detach();
-    std::thread([state = state_, frames = static_cast<int>(bufferFrames_)] { RunDevice(state, frames); }).detach();
+    std::thread([state = state_] { RunDevice(state); }).detach();
   }
 
   ~Engine() override { state_->End(); }
@@ -459,10 +456,11 @@ class Engine final : public SoundEngine, private EffectPlayer {
   std::string AwaitDevice() override { return state_->AwaitDevice(); }
 
   void Pull(std::size_t frames) override {
-    if (!pull_) return;
-    std::vector<std::int16_t> buffer(bufferFrames_ * 2);
+    if (!state_->Pulled()) return;
+    const auto bufferFrames = static_cast<std::size_t>(state_->Options().bufferFrames);
+    std::vector<std::int16_t> buffer(bufferFrames * 2);
     for (std::size_t done = 0; done < frames;) {
-      const std::size_t n = std::min(bufferFrames_, frames - done);
+      const std::size_t n = std::min(bufferFrames, frames - done);
       state_->Mix(buffer.data(), n);
       done += n;
     }
@@ -476,8 +474,6 @@ class Engine final : public SoundEngine, private EffectPlayer {
     state_->Send(std::move(order));
   }
 
-  const bool pull_;
-  const std::size_t bufferFrames_;
   const std::shared_ptr<EngineState> state_;
 };
 

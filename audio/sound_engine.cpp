@@ -313,20 +313,19 @@ class EngineState {
   Clock::time_point unheardSince_ = Clock::now();  // the device thread's: time passed unheard up to here
 };
 
-void SDLCALL Callback(void* host, Uint8* stream, int bytes) {
-  static_cast<EngineState*>(host)->Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
-}
-
 SDL_AudioDeviceID OpenDevice(EngineState& host, int bufferFrames) {
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = static_cast<Uint16>(bufferFrames);
-  want.callback = &Callback;
+  want.callback = [](void* engine, Uint8* stream, int bytes) {
+    static_cast<EngineState*>(engine)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                           static_cast<std::size_t>(bytes) / 4);
+  };
   want.userdata = &host;
-  SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // No changes allowed: SDL converts to the device's own format.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (!device) return 0;
   const char* driver = SDL_GetCurrentAudioDriver();
   host.DeviceSettled(driver ? driver : "?");

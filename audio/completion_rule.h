@@ -22,19 +22,15 @@ class CompletionRule {
   // has one open keeps it). Returns the notify code to raise Done with, if any.
   std::optional<int> Apply(MusicCommand command, bool notify, bool opens = true) {
     if (command == MusicCommand::Open) {
-      if (!open_ && opens) open_ = true;
+      open_ = open_ || opens;
       return std::nullopt;
     }
-    if (command == MusicCommand::Close) open_ = false;
-    if (!open_) {
+    if (command == MusicCommand::Close || !open_) {
       *this = {};
       return std::nullopt;
     }
     switch (command) {
-      case MusicCommand::Prev:
-        Halt();
-        watched_ = false;
-        break;
+      case MusicCommand::Prev: Drop(); break;
       case MusicCommand::Play:
         playing_ = true;
         paused_ = false;
@@ -60,8 +56,8 @@ class CompletionRule {
     playing_ = false;
     return Take(MusicPlayer::kSuccessful);
   }
-  // The tune failed as it played: the play ends, and reports nothing.
-  void Failed() {
+  // The play ends and reports nothing: its tune failed as it played, or "prev" took its place.
+  void Drop() {
     Halt();
     watched_ = false;
   }

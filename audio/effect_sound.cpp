@@ -5,7 +5,6 @@
 #include <limits>
 #include <numbers>
 #include <string>
-#include <string_view>
 
 #include <SDL.h>
 
@@ -17,19 +16,6 @@ namespace mogpon {
 namespace {
 
 constexpr std::uint64_t kMostConvertedBytes = std::uint64_t{kLongestEffectSeconds} * kSampleRate * 4;
-
-// "RIFF" size "WAVE", then chunks each of which fits in what is left: SDL would take a
-// chunk's declared size at its word and allocate it.
-bool ChunksFit(std::string_view bytes) {
-  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "WAVE") return false;
-  for (std::size_t at = 12; at < bytes.size();) {
-    if (bytes.size() - at < 8) return false;
-    const std::uint64_t size = LittleEndian32(bytes, at + 4);
-    if (size > bytes.size() - at - 8) return false;
-    at += 8 + static_cast<std::size_t>(size + (size & 1));
-  }
-  return true;
-}
 
 // The room SDL's conversion asks for and what it makes, both within the limits.
 bool ConversionFits(const SDL_AudioSpec& spec, std::uint32_t bytes, const SDL_AudioCVT& cvt, int channels) {
@@ -67,7 +53,7 @@ std::shared_ptr<const EffectSound> Convert(const SDL_AudioSpec& spec, const Uint
 
 std::shared_ptr<const EffectSound> LoadEffect(const std::filesystem::path& file) {
   const std::string bytes = ReadSoundFile(file, kMostEffectBytes);
-  if (!ChunksFit(bytes)) return nullptr;
+  if (!RiffChunk(bytes, "WAVE")) return nullptr;
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
   Uint32 length = 0;

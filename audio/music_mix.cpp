@@ -50,7 +50,7 @@ MusicMix::Player* MusicMix::Owned(const PlayerLink* player) const {
 
 void MusicMix::Apply(const SoundOrder& order) {
   if (order.kind == SoundOrder::Kind::Hush) {
-    for (auto& p : players_) p->completion.Failed();
+    for (auto& p : players_) p->completion.Drop();
     return Cut();
   }
   if (order.command == MusicCommand::Open) return Open(order);
@@ -70,11 +70,10 @@ void MusicMix::Command(Player& p, const SoundOrder& order) {
 // "open" while a tune is open keeps it; one that cannot be opened leaves the player closed.
 void MusicMix::Open(const SoundOrder& order) {
   if (!synth_ || Owned(order.player.get()) || players_.size() >= kMostTunes) return;
-  const auto midi = files_ ? files_(order.tune) : nullptr;
-  auto tune = midi ? Tune::Open(synth_->synth(), midi) : nullptr;
-  if (!tune) return;
+  auto file = files_ ? files_(order.tune) : nullptr;
+  if (!file) return;
   auto p = std::make_unique<Player>();
-  p->tune = std::move(tune);
+  p->tune = std::make_unique<Tune>(synth_->synth(), std::move(file));
   p->owner = order.player;
   p->role = order.role;
   p->completion.Apply(MusicCommand::Open, false);
@@ -94,7 +93,7 @@ void MusicMix::Raise(const Player& player, int notifyCode) {
 MusicMix::Player* MusicMix::Winner() const {
   Player* winner = nullptr;
   for (auto& p : players_) {
-    const bool wants = p->playing() || (p.get() == sounding_ && ringing_);
+    const bool wants = p->playing() || (p.get() == sounding_ && state_ == Sound::Ringing);
     if (p->owner && wants && (!winner || p->Beats(*winner))) winner = p.get();
   }
   return winner;
@@ -103,15 +102,14 @@ MusicMix::Player* MusicMix::Winner() const {
 // The winner plays, once what it cut has faded out; everyone else is held.
 void MusicMix::ChooseWhoIsHeard() {
   Player* winner = Winner();
-  if (sounding_ && sounding_ != winner && (running_ || ringing_)) Cut();
-  if (!winner || !winner->playing() || running_ || fadeLength_ > 0) return;
-  if (sounding_ == winner) {
+  if (sounding_ != winner) Cut();
+  if (!winner || !winner->playing()) return;
+  if (!sounding_) {
+    StartSounding(*winner);
+  } else if (sounding_ == winner && state_ == Sound::Ringing) {
     // Played again while its last notes ring: it ends again at once.
     winner->tune->Play();
-    running_ = true;
-    ringing_ = false;
-  } else if (!sounding_) {
-    StartSounding(*winner);
+    state_ = Sound::Running;
   }
 }
 
@@ -119,36 +117,31 @@ void MusicMix::StartSounding(Player& player) {
   player.tune->Play();
   synth_->Prime();
   sounding_ = &player;
-  running_ = heard_ = true;
+  state_ = Sound::Running;
   quiet_ = 0;
 }
 
-// The tune that sounds stops where it is, and what sounds fades out.
-void MusicMix::Cut() {
+// The tune that sounds stops where it is, and what sounds fades out, or stops if unheard.
+void MusicMix::Cut(bool heard) {
   if (!sounding_) return;
-  if (running_) sounding_->tune->Stop();
-  running_ = false;
-  ringing_ = false;
-  if (!heard_) return FinishCut();
-  if (fadeLength_ == 0) {
-    fadeLength_ = kFadeFrames;
-    faded_ = 0;
-  }
+  if (state_ == Sound::Running) sounding_->tune->Stop();
+  if (!heard) return FinishCut();
+  if (state_ != Sound::Fading) faded_ = 0;
+  state_ = Sound::Fading;
 }
 
 // Faded out: the synth is cleared for the next tune, and a closed one goes.
 void MusicMix::FinishCut() {
   synth_->Reset();
   sounding_ = nullptr;
-  running_ = ringing_ = heard_ = false;
-  fadeLength_ = faded_ = 0;
+  state_ = Sound::Silent;
   std::erase_if(players_, [](const auto& p) { return !p->owner; });
 }
 
 void MusicMix::Mix(std::int32_t* out, std::size_t frames) {
   if (!synth_) return;
   ChooseWhoIsHeard();
-  if (!heard_) return;
+  if (!sounding_) return;
   synth_->Render(frames);
   Add(out, frames);
   Settle(frames);
@@ -157,38 +150,37 @@ void MusicMix::Mix(std::int32_t* out, std::size_t frames) {
 void MusicMix::Add(std::int32_t* out, std::size_t frames) {
   const float* left = synth_->Left();
   const float* right = synth_->Right();
+  const bool fading = state_ == Sound::Fading;
   float peak = 0.0f;
   for (std::size_t f = 0; f < frames; ++f) {
     float gain = kFullScale;
-    if (fadeLength_ > 0) gain *= faded_ < fadeLength_ ? FadeGain(fadeLength_, faded_++) : 0.0f;
+    if (fading) gain *= faded_ < kFadeFrames ? FadeGain(kFadeFrames, faded_++) : 0.0f;
     out[f * 2] += static_cast<std::int32_t>(std::lrint(left[f] * gain));
     out[f * 2 + 1] += static_cast<std::int32_t>(std::lrint(right[f] * gain));
     peak = std::max({peak, std::abs(left[f]), std::abs(right[f])});
   }
   quiet_ = peak < kQuiet ? quiet_ + frames : 0;
-  if (fadeLength_ > 0 && faded_ >= fadeLength_) FinishCut();
+  if (fading && faded_ >= kFadeFrames) FinishCut();
 }
 
 // The end of the tune that sounds, a file FluidSynth gave up on, or a release that is over.
 void MusicMix::Settle(std::size_t frames) {
-  if (running_ && sounding_->tune->Ended()) {
-    running_ = false;
-    ringing_ = true;
+  if (state_ == Sound::Running && sounding_->tune->Ended()) {
+    state_ = Sound::Ringing;
     rung_ = 0;
     synth_->ReleaseNotes();
     if (const auto code = sounding_->completion.ReachedEnd()) Raise(*sounding_, *code);
-  } else if (running_ && sounding_->tune->Failed()) {
-    sounding_->completion.Failed();  // a play that never sounded reports nothing
+  } else if (state_ == Sound::Running && sounding_->tune->Failed()) {
+    sounding_->completion.Drop();  // a play that never sounded reports nothing
     Cut();
   }
-  if (!ringing_) return;
+  if (state_ != Sound::Ringing) return;
   rung_ += frames;
   if (quiet_ >= kQuietToEnd || rung_ >= kLongestRing) Cut();
 }
 
 void MusicMix::Pass(std::size_t frames) {
-  heard_ = false;  // nothing to fade
-  Cut();
+  Cut(false);
   Player* winner = Winner();
   if (!winner) return;
   winner->tune->Skip(frames);
@@ -203,7 +195,7 @@ std::optional<std::size_t> MusicMix::FramesToEnd() const {
 }
 
 bool MusicMix::Idle() const {
-  return !heard_ && std::none_of(players_.begin(), players_.end(), [](const auto& p) { return p->playing(); });
+  return !sounding_ && std::none_of(players_.begin(), players_.end(), [](const auto& p) { return p->playing(); });
 }
 
 }  // namespace mogpon

@@ -56,8 +56,8 @@ struct SoundOrder {
 
 class MusicMix {
  public:
-  // A tune's checked bytes by its name; null when it cannot be played.
-  using TuneFiles = std::function<std::shared_ptr<const std::string>(const std::string& name)>;
+  // A tune's checked file by its name; null when it cannot be played.
+  using TuneFiles = std::function<std::shared_ptr<const TuneFile>(const std::string& name)>;
 
   // With no synth (no soundfont) no tune opens, and the players are silent.
   MusicMix(TuneSynth* synth, TuneFiles files);
@@ -88,7 +88,7 @@ class MusicMix {
   void Raise(const Player& player, int notifyCode);
   void ChooseWhoIsHeard();
   void StartSounding(Player& player);
-  void Cut();
+  void Cut(bool heard = true);
   void FinishCut();
   void Add(std::int32_t* out, std::size_t frames);
   void Settle(std::size_t frames);
@@ -99,15 +99,14 @@ class MusicMix {
   std::vector<Completion> completions_;
   std::uint64_t plays_ = 0;  // plays begun, to tell the last one
 
-  // The tune the synth's sound belongs to, if any.
+  // The tune the synth's sound belongs to, if any, and what its sound does: it advances,
+  // its play reached the end and its last notes still sound, or it fades out.
   Player* sounding_ = nullptr;
-  bool running_ = false;        // it advances
-  bool ringing_ = false;        // its play reached the end; its last notes still sound
-  bool heard_ = false;          // the synth is mixed in
-  std::size_t fadeLength_ = 0;  // a fade-out is under way when not 0
-  std::size_t faded_ = 0;       // frames of it mixed
-  std::size_t quiet_ = 0;       // frames in a row the synth has been silent
-  std::size_t rung_ = 0;        // frames rung since the end
+  enum class Sound { Silent, Running, Ringing, Fading };
+  Sound state_ = Sound::Silent;
+  std::size_t faded_ = 0;  // frames of the fade mixed
+  std::size_t quiet_ = 0;  // frames in a row the synth has been silent
+  std::size_t rung_ = 0;   // frames rung since the end
 };
 
 }  // namespace mogpon

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -45,13 +44,11 @@ Clock::duration FramesTime(std::size_t frames) {
 }
 
 // A plain name is looked up in the folders ignoring case; a path (UTF-8) is taken as it is.
-std::optional<std::filesystem::path> FindSoundFile(const std::vector<std::filesystem::path>& folders,
-                                                   const std::string& name) {
+// Empty when not found: reading it then finds nothing.
+std::filesystem::path FindSoundFile(const std::vector<std::filesystem::path>& folders, const std::string& name) {
   const std::filesystem::path path(std::u8string(name.begin(), name.end()));
-  if (!path.has_parent_path()) return FindInFolders(folders, name);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) return path;
-  return std::nullopt;
+  if (path.has_parent_path()) return path;
+  return FindInFolders(folders, name).value_or(std::filesystem::path());
 }
 
 // What the engine's threads share; it outlives the engine while they run.
@@ -62,21 +59,19 @@ class EngineState {
   enum class Next { Open, Check, Close, End };
 
   EngineState(UiPoster post, SoundEngineOptions options) : post_(std::move(post)), options_(std::move(options)) {
-    mix_.resize(kChunkFrames * 2);
-    if (options_.output == SoundEngineOptions::Output::Pull) {
-      device_ = Device::Silent;
-      retryAt_ = Clock::time_point::max();
-    }
+    if (Pulled()) device_ = Device::Silent;  // no device thread: the caller mixes
   }
+
+  const SoundEngineOptions& Options() const { return options_; }
+  bool Pulled() const { return options_.output == SoundEngineOptions::Output::Pull; }
 
   // The slow part, on a thread that may wait: the soundfont, the effects, the game's tunes.
   void Prepare() {
-    synth_ = TuneSynth::Create(options_.soundFont, kSampleRate, kChunkFrames);
+    synth_ = TuneSynth::Create(options_.soundFont, kChunkFrames);
     const auto alert = std::make_shared<const EffectSound>(EffectSound{AlertSound(kSampleRate), 2});
     for (int e = 0; e < kEffectCount; ++e) {
-      const auto file = FindSoundFile(options_.folders, std::string(EffectFile(static_cast<Effect>(e))));
       auto& effect = effects_[static_cast<std::size_t>(e)];
-      effect = file ? LoadEffect(*file) : nullptr;
+      effect = LoadEffect(FindSoundFile(options_.folders, std::string(EffectFile(static_cast<Effect>(e)))));
       if (!effect) effect = alert;
     }
     if (synth_)
@@ -116,7 +111,7 @@ class EngineState {
     if (device_ == Device::Open) {
       orders_.push_back(SoundOrder{});  // a hush
       changed_.notify_all();
-      changed_.wait_for(lock, kFadeOutPatience, [this] { return drained_ && orders_.empty(); });
+      changed_.wait_for(lock, kFadeOutPatience, [this] { return quietFrames_ >= kDrainFrames && orders_.empty(); });
     }
     ended_ = true;
     changed_.notify_all();
@@ -213,29 +208,29 @@ class EngineState {
   }
 
  private:
-  std::shared_ptr<const std::string> ReadTune(const std::string& name) const {
-    const auto file = FindSoundFile(options_.folders, name);
-    return file ? ReadTuneFile(*file, options_.shortestTuneSeconds) : nullptr;
+  std::shared_ptr<const TuneFile> ReadTune(const std::string& name) const {
+    return ReadTuneFile(FindSoundFile(options_.folders, name), options_.shortestTuneSeconds);
   }
 
   // With the mutex held: what is asked for now can be heard, the sound on and a device
   // free to open. Without a device, only a new order tries again, and not at once.
   bool Audible() const { return soundOn_ && (device_ != Device::Silent || Clock::now() >= retryAt_); }
   // A device is wanted, and may open.
-  bool Due() const { return Audible() && (!orders_.empty() || (sounding_ && device_ != Device::Silent)); }
+  bool Due() const {
+    return Audible() && (!orders_.empty() || (quietFrames_ < kLingerFrames && device_ != Device::Silent));
+  }
 
   std::string NameLocked() const {
-    if (options_.output == SoundEngineOptions::Output::Pull) return "pull";
+    if (Pulled()) return "pull";
     return device_ == Device::Open ? driver_ : "none";
   }
 
-  // Whether the device is still needed, with these frames mixed (heard) or passed unheard.
+  // How long the mix has been silent, with these frames mixed (heard) or passed unheard:
+  // what passes unheard needs no device to linger for.
   void Settle(std::size_t frames, bool heard) {
     const bool idle = music_->Idle() && voice_.Idle();
-    quietFrames_ = idle ? quietFrames_ + frames : 0;
     std::lock_guard lock(mutex_);
-    drained_ = idle && quietFrames_ >= kDrainFrames;
-    sounding_ = !idle || (heard && quietFrames_ < kLingerFrames);
+    quietFrames_ = !idle ? 0 : heard ? quietFrames_ + frames : std::max(quietFrames_, kLingerFrames);
     if (idle) changed_.notify_all();
   }
 
@@ -300,8 +295,7 @@ class EngineState {
   std::vector<SoundOrder> orders_;
   bool prepared_ = false;
   bool soundOn_ = true;
-  bool sounding_ = false;  // the device is needed
-  bool drained_ = true;    // the mix fell silent kDrainFrames ago
+  std::size_t quietFrames_ = kLingerFrames;  // the mix has been silent so long
   bool ended_ = false;
   Device device_ = Device::Closed;
   Clock::time_point retryAt_;  // when a device that failed is tried again
@@ -310,19 +304,14 @@ class EngineState {
   // Made by Prepare() before prepared_ is set; from then on the thread that mixes owns them.
   std::unique_ptr<TuneSynth> synth_;
   std::array<std::shared_ptr<const EffectSound>, kEffectCount> effects_;
-  std::map<std::string, std::shared_ptr<const std::string>> tunes_;
+  std::map<std::string, std::shared_ptr<const TuneFile>> tunes_;
   std::unique_ptr<MusicMix> music_;
   EffectVoice voice_;
   Limiter limiter_{kChunkFrames};
-  std::vector<std::int32_t> mix_;
+  std::vector<std::int32_t> mix_ = std::vector<std::int32_t>(kChunkFrames * 2);
   std::vector<SoundOrder> taken_;
-  std::size_t quietFrames_ = 0;
   Clock::time_point unheardSince_ = Clock::now();  // the device thread's: time passed unheard up to here
 };
-
-void SDLCALL Callback(void* host, Uint8* stream, int bytes) {
-  static_cast<EngineState*>(host)->Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
-}
 
 SDL_AudioDeviceID OpenDevice(EngineState& host, int bufferFrames) {
   SDL_AudioSpec want{};
@@ -330,10 +319,13 @@ SDL_AudioDeviceID OpenDevice(EngineState& host, int bufferFrames) {
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = static_cast<Uint16>(bufferFrames);
-  want.callback = &Callback;
+  want.callback = [](void* engine, Uint8* stream, int bytes) {
+    static_cast<EngineState*>(engine)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                           static_cast<std::size_t>(bytes) / 4);
+  };
   want.userdata = &host;
-  SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // No changes allowed: SDL converts to the device's own format.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (!device) return 0;
   const char* driver = SDL_GetCurrentAudioDriver();
   host.DeviceSettled(driver ? driver : "?");
@@ -361,7 +353,7 @@ bool SetUpSdlAudio() {
 // The device's own thread, never waited for: a server that never answers keeps only it.
 // The device is open only while a sound is due, so a game at rest costs the sound server
 // nothing, and the windows never wait on SDL's device lock.
-void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
+void RunDevice(const std::shared_ptr<EngineState>& host) {
   bool setUp = false;
   SDL_AudioDeviceID device = 0;
   for (;;) {
@@ -375,7 +367,7 @@ void RunDevice(const std::shared_ptr<EngineState>& host, int bufferFrames) {
     }
     if (next == EngineState::Next::Open && !device) {
       if (!setUp) setUp = SetUpSdlAudio();
-      device = setUp ? OpenDevice(*host, bufferFrames) : 0;
+      device = setUp ? OpenDevice(*host, host->Options().bufferFrames) : 0;
       if (!device) host->DeviceSettled("");
     }
     if (setUp && !device && (gone || next != EngineState::Next::Close)) {
@@ -443,11 +435,9 @@ class EngineMusicPlayer final : public MusicPlayer {
 class Engine final : public SoundEngine, private EffectPlayer {
  public:
   Engine(UiPoster post, SoundEngineOptions options)
-      : pull_(options.output == SoundEngineOptions::Output::Pull),
-        bufferFrames_(static_cast<std::size_t>(options.bufferFrames)),
-        startReading_(std::exchange(options.startReading, {})),
+      : startReading_(std::exchange(options.startReading, {})),
         state_(std::make_shared<EngineState>(std::move(post), std::move(options))) {
-    if (pull_) {
+    if (state_->Pulled()) {
       state_->Prepare();
       return;
     }
@@ -457,7 +447,7 @@ class Engine final : public SoundEngine, private EffectPlayer {
     } else {
       read();
     }
-    std::thread([state = state_, frames = static_cast<int>(bufferFrames_)] { RunDevice(state, frames); }).detach();
+    std::thread([state = state_] { RunDevice(state); }).detach();
   }
 
   ~Engine() override { state_->End(); }
@@ -471,10 +461,11 @@ class Engine final : public SoundEngine, private EffectPlayer {
   std::string AwaitDevice() override { return state_->AwaitDevice(); }
 
   void Pull(std::size_t frames) override {
-    if (!pull_) return;
-    std::vector<std::int16_t> buffer(bufferFrames_ * 2);
+    if (!state_->Pulled()) return;
+    const auto bufferFrames = static_cast<std::size_t>(state_->Options().bufferFrames);
+    std::vector<std::int16_t> buffer(bufferFrames * 2);
     for (std::size_t done = 0; done < frames;) {
-      const std::size_t n = std::min(bufferFrames_, frames - done);
+      const std::size_t n = std::min(bufferFrames, frames - done);
       state_->Mix(buffer.data(), n);
       done += n;
     }
@@ -488,8 +479,6 @@ class Engine final : public SoundEngine, private EffectPlayer {
     state_->Send(std::move(order));
   }
 
-  const bool pull_;
-  const std::size_t bufferFrames_;
   const std::function<void(std::function<void()>)> startReading_;
   const std::shared_ptr<EngineState> state_;
 };

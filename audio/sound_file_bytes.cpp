@@ -5,6 +5,17 @@
 
 namespace mogpon {
 
+namespace {
+
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+}  // namespace
+
 std::string ReadSoundFile(const std::filesystem::path& file, std::uintmax_t most) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return {};
@@ -17,11 +28,17 @@ std::string ReadSoundFile(const std::filesystem::path& file, std::uintmax_t most
   return bytes;
 }
 
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
+std::optional<std::string_view> RiffChunk(std::string_view bytes, std::string_view form, std::string_view id) {
+  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != form) return std::nullopt;
+  for (std::size_t at = 12; at < bytes.size();) {
+    if (bytes.size() - at < 8) return std::nullopt;
+    const std::uint64_t size = LittleEndian32(bytes, at + 4);
+    if (size > bytes.size() - at - 8) return std::nullopt;
+    if (!id.empty() && bytes.substr(at, 4) == id) return bytes.substr(at + 8, static_cast<std::size_t>(size));
+    at += 8 + static_cast<std::size_t>(size + (size & 1));
+  }
+  if (!id.empty()) return std::nullopt;
+  return bytes.substr(bytes.size());
 }
 
 }  // namespace mogpon

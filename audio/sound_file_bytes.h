@@ -1,10 +1,10 @@
 #pragma once
 // A sound file's bytes, read whole and within a limit before any library sees them, and
-// the little-endian sizes of its RIFF chunks.
+// its RIFF chunks.
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +14,11 @@ namespace mogpon {
 // changed as it was read.
 std::string ReadSoundFile(const std::filesystem::path& file, std::uintmax_t most);
 
-// The four bytes at `at` (which the caller has checked are there), least significant first.
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at);
+// The chunk named id in a RIFF file of this form ("RIFF", its size, the form, then chunks
+// of an id, a little-endian size and the bytes, padded to an even size); with no id, every
+// chunk is walked and the chunk is empty. None when the file is of another form, no chunk
+// has that id, or a chunk on the way runs past the end: a library would take its declared
+// size at its word and allocate it.
+std::optional<std::string_view> RiffChunk(std::string_view bytes, std::string_view form, std::string_view id = {});
 
 }  // namespace mogpon

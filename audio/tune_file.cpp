@@ -1,10 +1,7 @@
 #include "audio/tune_file.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <iterator>
-#include <map>
-#include <optional>
+#include <utility>
 
 #include "audio/sound_file_bytes.h"
 
@@ -16,19 +13,6 @@ constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds a quarter note:
 constexpr std::uint64_t kMostTicks = 1u << 30;   // FluidSynth counts ticks in an int
 
 bool IsMidiFile(std::string_view bytes) { return bytes.size() >= 14 && bytes.starts_with("MThd"); }
-
-// The "data" chunk of a RIFF MIDI file ("RIFF" size "RMID", then chunks of id and size).
-std::string_view RiffMidiData(std::string_view bytes) {
-  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "RMID") return {};
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::size_t size = LittleEndian32(bytes, at + 4);
-    const std::size_t begin = at + 8;
-    if (size > bytes.size() - begin) return {};
-    if (bytes.substr(at, 4) == "data") return bytes.substr(begin, size);
-    at = begin + size + (size & 1);  // chunks are padded to an even size
-  }
-  return {};
-}
 
 // Reads a standard MIDI file front to back, refusing whatever it doubts.
 class MidiReader {
@@ -173,22 +157,20 @@ double MidiTiming::TickAt(double seconds) const {
 
 std::string_view MidiFileIn(std::string_view bytes) {
   if (IsMidiFile(bytes)) return bytes;
-  const std::string_view wrapped = RiffMidiData(bytes);
-  return IsMidiFile(wrapped) ? wrapped : std::string_view{};
+  const auto wrapped = RiffChunk(bytes, "RMID", "data");
+  return wrapped && IsMidiFile(*wrapped) ? *wrapped : std::string_view{};
 }
 
 std::optional<MidiTiming> CheckMidi(std::string_view midi) { return MidiReader(midi).Timing(); }
 
-double CheckedMidiSeconds(std::string_view midi) {
-  const auto timing = CheckMidi(midi);
-  return timing ? timing->Seconds() : -1;
-}
-
-std::shared_ptr<const std::string> ReadTuneFile(const std::filesystem::path& file, double shortestSeconds) {
-  auto bytes = std::make_shared<std::string>(ReadSoundFile(file, kMostTuneBytes));
-  const double seconds = CheckedMidiSeconds(MidiFileIn(*bytes));
-  if (seconds < 0 || seconds < shortestSeconds) return nullptr;
-  return bytes;
+std::shared_ptr<const TuneFile> ReadTuneFile(const std::filesystem::path& file, double shortestSeconds) {
+  auto tune = std::make_shared<TuneFile>();
+  tune->bytes = ReadSoundFile(file, kMostTuneBytes);
+  tune->midi = MidiFileIn(tune->bytes);
+  auto timing = CheckMidi(tune->midi);
+  if (!timing || timing->Seconds() < shortestSeconds) return nullptr;
+  tune->timing = std::move(*timing);
+  return tune;
 }
 
 }  // namespace mogpon

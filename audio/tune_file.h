@@ -4,7 +4,6 @@
 // inside the mix). So a tune is read here first, as strictly as a standard MIDI file is
 // written; anything in doubt is a tune that failed (silence).
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -40,12 +39,18 @@ struct MidiTiming {
 // channel message before it, a system message other than an exclusive or a meta event, a
 // track without its end, too many tracks.
 std::optional<MidiTiming> CheckMidi(std::string_view midi);
-// How long it plays, in seconds; negative when CheckMidi refuses it.
-double CheckedMidiSeconds(std::string_view midi);
 
-// The bytes of a regular file within kMostTuneBytes holding a MIDI file that passes the
-// check and plays at least shortestSeconds; else null.
-std::shared_ptr<const std::string> ReadTuneFile(const std::filesystem::path& file,
-                                                double shortestSeconds = kShortestTuneSeconds);
+// A tune as read and checked once: its file's bytes, the MIDI file in them, its timing.
+// Made in place by ReadTuneFile and shared, never copied: midi points into bytes.
+struct TuneFile {
+  std::string bytes;
+  std::string_view midi;
+  MidiTiming timing;
+};
+
+// A regular file within kMostTuneBytes holding a MIDI file that passes the check and plays
+// at least shortestSeconds; else null.
+std::shared_ptr<const TuneFile> ReadTuneFile(const std::filesystem::path& file,
+                                             double shortestSeconds = kShortestTuneSeconds);
 
 }  // namespace mogpon

@@ -44,56 +44,42 @@ bool IsSoundFont(const std::filesystem::path& file) {
          std::string_view(header + 8, 4) == "sfbk";
 }
 
-fluid_settings_t* NewSettings(int sampleRate) {
-  fluid_settings_t* settings = new_fluid_settings();
-  if (!settings) return nullptr;
-  const bool set = fluid_settings_setnum(settings, "synth.sample-rate", sampleRate) == FLUID_OK &&
-                   fluid_settings_setnum(settings, "synth.gain", kGain) == FLUID_OK &&
-                   fluid_settings_setint(settings, "synth.polyphony", kPolyphony) == FLUID_OK &&
-                   fluid_settings_setint(settings, "synth.midi-channels", TuneSynth::kChannels) == FLUID_OK &&
-                   // A player starting a tune would otherwise reset the synth: the mix does it.
-                   fluid_settings_setint(settings, "player.reset-synth", 0) == FLUID_OK &&
-                   (!DynamicSampleLoadingIsClean() ||
-                    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1) == FLUID_OK);
-  if (set) return settings;
-  delete_fluid_settings(settings);
-  return nullptr;
+FluidPtr<fluid_settings_t, delete_fluid_settings> NewSettings() {
+  FluidPtr<fluid_settings_t, delete_fluid_settings> settings(new_fluid_settings());
+  fluid_settings_t* s = settings.get();
+  const bool set =
+      s && fluid_settings_setnum(s, "synth.sample-rate", kSampleRate) == FLUID_OK &&
+      fluid_settings_setnum(s, "synth.gain", kGain) == FLUID_OK &&
+      fluid_settings_setint(s, "synth.polyphony", kPolyphony) == FLUID_OK &&
+      fluid_settings_setint(s, "synth.midi-channels", TuneSynth::kChannels) == FLUID_OK &&
+      // A player starting a tune would otherwise reset the synth: the mix does it.
+      fluid_settings_setint(s, "player.reset-synth", 0) == FLUID_OK &&
+      (!DynamicSampleLoadingIsClean() || fluid_settings_setint(s, "synth.dynamic-sample-loading", 1) == FLUID_OK);
+  if (!set) settings.reset();
+  return settings;
 }
 
 }  // namespace
 
-std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundFont, int sampleRate,
-                                             std::size_t maxFrames) {
+std::unique_ptr<TuneSynth> TuneSynth::Create(const std::filesystem::path& soundFont, std::size_t maxFrames) {
   SilenceFluidSynth();
   if (!IsSoundFont(soundFont)) return nullptr;
-  fluid_settings_t* settings = NewSettings(sampleRate);
-  if (!settings) return nullptr;
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  if (!synth) {
-    delete_fluid_settings(settings);
-    return nullptr;
-  }
-  auto made = std::unique_ptr<TuneSynth>(new TuneSynth(settings, synth, maxFrames));
+  auto made = std::unique_ptr<TuneSynth>(new TuneSynth(maxFrames));
+  made->settings_ = NewSettings();
+  if (made->settings_) made->synth_.reset(new_fluid_synth(made->settings_.get()));
+  if (!made->synth()) return nullptr;
   KeepOpenMpRegionsOnThisThread();
-  if (fluid_synth_sfload(synth, reinterpret_cast<const char*>(soundFont.u8string().c_str()), 1) == FLUID_FAILED)
+  if (fluid_synth_sfload(made->synth(), reinterpret_cast<const char*>(soundFont.u8string().c_str()), 1) == FLUID_FAILED)
     return nullptr;
   return made;
-}
-
-TuneSynth::TuneSynth(fluid_settings_t* settings, fluid_synth_t* synth, std::size_t maxFrames)
-    : settings_(settings), synth_(synth), left_(maxFrames), right_(maxFrames) {}
-
-TuneSynth::~TuneSynth() {
-  delete_fluid_synth(synth_);
-  delete_fluid_settings(settings_);
 }
 
 void TuneSynth::Reset() {
   // A reset alone leaves voices and the reverb to die away: cut, let a block pass, reset,
   // and render unheard until the synth is silent.
-  fluid_synth_all_sounds_off(synth_, -1);
+  fluid_synth_all_sounds_off(synth(), -1);
   Render(kBlockFrames);
-  fluid_synth_system_reset(synth_);
+  fluid_synth_system_reset(synth());
   for (int block = 0; block < kMostBlocksToSilence; ++block) {
     Render(kBlockFrames);
     const auto loud = [](float sample) { return sample != 0.0f; };
@@ -107,9 +93,9 @@ void TuneSynth::Prime() { Render(kBlockFrames); }
 
 void TuneSynth::ReleaseNotes() {
   for (int channel = 0; channel < kChannels; ++channel) {
-    fluid_synth_cc(synth_, channel, 64, 0);  // sustain
-    fluid_synth_cc(synth_, channel, 66, 0);  // sostenuto
-    fluid_synth_all_notes_off(synth_, channel);
+    fluid_synth_cc(synth(), channel, 64, 0);  // sustain
+    fluid_synth_cc(synth(), channel, 66, 0);  // sostenuto
+    fluid_synth_all_notes_off(synth(), channel);
   }
 }
 
@@ -120,50 +106,35 @@ void TuneSynth::Render(std::size_t frames) {
   float* dry[] = {left_.data(), right_.data()};
   // Reverb, then chorus: added to the same two buffers.
   float* effects[] = {left_.data(), right_.data(), left_.data(), right_.data()};
-  fluid_synth_process(synth_, static_cast<int>(frames), 4, effects, 2, dry);
-}
-
-Tune::Tune(fluid_synth_t* synth, std::shared_ptr<const std::string> bytes, std::string_view midi, MidiTiming timing)
-    : synth_(synth), bytes_(std::move(bytes)), midi_(midi), timing_(std::move(timing)) {}
-
-std::unique_ptr<Tune> Tune::Open(fluid_synth_t* synth, std::shared_ptr<const std::string> bytes) {
-  const std::string_view midi = MidiFileIn(*bytes);
-  auto timing = CheckMidi(midi);
-  if (!timing) return nullptr;
-  return std::unique_ptr<Tune>(new Tune(synth, std::move(bytes), midi, std::move(*timing)));
-}
-
-Tune::~Tune() {
-  if (player_) delete_fluid_player(player_);
+  fluid_synth_process(synth(), static_cast<int>(frames), 4, effects, 2, dry);
 }
 
 void Tune::Play() {
   ended_ = AtEnd();  // FluidSynth's player reports nothing more from the tick it stopped at
   if (ended_ || playing_) return;
-  if (player_) delete_fluid_player(player_);
   player_ = NewPlayer();
   playing_ = true;
   tick_ = -1;
-  if (player_ && at_ > 0) fluid_player_seek(player_, static_cast<int>(std::lround(timing_.TickAt(at_))));
-  if (player_) fluid_player_play(player_);
+  if (player_ && at_ > 0) fluid_player_seek(player_.get(), static_cast<int>(std::lround(timing().TickAt(at_))));
+  if (player_) fluid_player_play(player_.get());
 }
 
-fluid_player_t* Tune::NewPlayer() {
-  fluid_player_t* player = new_fluid_player(synth_);
-  if (!player || (fluid_player_set_playback_callback(player, &Tune::SendToSynth, this) == FLUID_OK &&
-                  fluid_player_set_tick_callback(player, &Tune::SeeTick, this) == FLUID_OK &&
-                  fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK))
-    return player;
-  delete_fluid_player(player);
-  return nullptr;
+Tune::Player Tune::NewPlayer() {
+  Player player(new_fluid_player(synth_));
+  fluid_player_t* p = player.get();
+  const bool taken = p && fluid_player_set_playback_callback(p, &Tune::SendToSynth, this) == FLUID_OK &&
+                     fluid_player_set_tick_callback(p, &Tune::SeeTick, this) == FLUID_OK &&
+                     fluid_player_add_mem(p, file_->midi.data(), file_->midi.size()) == FLUID_OK;
+  if (!taken) player.reset();
+  return player;
 }
 
 void Tune::Stop() {
   if (!playing_) return;
   playing_ = false;
-  if (player_) fluid_player_stop(player_);
+  if (player_) fluid_player_stop(player_.get());
   // Every event up to the tick reached has gone to the synth: it plays on from the next.
-  if (tick_ >= 0) at_ = std::max(at_, timing_.SecondsAt(tick_ + 1.0));
+  if (tick_ >= 0) at_ = std::max(at_, timing().SecondsAt(tick_ + 1.0));
 }
 
 void Tune::Rewind() {
@@ -173,16 +144,16 @@ void Tune::Rewind() {
 }
 
 void Tune::Skip(std::size_t frames) {
-  at_ = std::min(timing_.Seconds(), at_ + static_cast<double>(frames) / kSampleRate);
+  at_ = std::min(timing().Seconds(), at_ + static_cast<double>(frames) / kSampleRate);
   ended_ = AtEnd();
 }
 
 std::size_t Tune::FramesLeft() const {
-  return static_cast<std::size_t>(std::ceil(std::max(0.0, timing_.Seconds() - at_) * kSampleRate));
+  return static_cast<std::size_t>(std::ceil(std::max(0.0, timing().Seconds() - at_) * kSampleRate));
 }
 
 bool Tune::Failed() const {
-  return playing_ && !ended_ && (!player_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE);
+  return playing_ && !ended_ && (!player_ || fluid_player_get_status(player_.get()) == FLUID_PLAYER_DONE);
 }
 
 // Only channel messages go on to the synth: a reset or an exclusive would reset it under
@@ -201,9 +172,9 @@ int Tune::SendToSynth(void* data, fluid_midi_event_t* event) {
 int Tune::SeeTick(void* data, int tick) {
   auto& tune = *static_cast<Tune*>(data);
   tune.tick_ = tick;
-  if (!tune.playing_ || tick < fluid_player_get_total_ticks(tune.player_)) return FLUID_OK;
+  if (!tune.playing_ || tick < fluid_player_get_total_ticks(tune.player_.get())) return FLUID_OK;
   tune.Stop();
-  tune.at_ = tune.timing_.Seconds();
+  tune.at_ = tune.timing().Seconds();
   tune.ended_ = true;
   return FLUID_OK;
 }

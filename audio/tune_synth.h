@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/tune_file.h"
@@ -20,6 +19,14 @@ namespace mogpon {
 // regions of one (synth.cpu-cores covers only FluidSynth's mixer).
 void KeepOpenMpRegionsOnThisThread();
 
+// Owns a FluidSynth object, deleted by FluidSynth's own call.
+template <auto Delete>
+struct FluidDelete {
+  void operator()(auto* object) const { Delete(object); }
+};
+template <typename Object, auto Delete>
+using FluidPtr = std::unique_ptr<Object, FluidDelete<Delete>>;
+
 // The synth, with the soundfont loaded once. Its sixteen channels belong to the tune that
 // sounds; a tune held while another plays sets its own again as it plays on. (FluidSynth's
 // player, before 2.5.6, runs past its table of sixteen on a synth with more.)
@@ -28,13 +35,9 @@ class TuneSynth {
   static constexpr int kChannels = 16;
 
   // Null when the synth cannot be made or the soundfont does not load.
-  static std::unique_ptr<TuneSynth> Create(const std::filesystem::path& soundFont, int sampleRate,
-                                           std::size_t maxFrames);
-  ~TuneSynth();
-  TuneSynth(const TuneSynth&) = delete;
-  TuneSynth& operator=(const TuneSynth&) = delete;
+  static std::unique_ptr<TuneSynth> Create(const std::filesystem::path& soundFont, std::size_t maxFrames);
 
-  fluid_synth_t* synth() const { return synth_; }
+  fluid_synth_t* synth() const { return synth_.get(); }
 
   // Everything as on a new synth (once the mix has faded out): the next tune starts as alone.
   void Reset();
@@ -50,10 +53,10 @@ class TuneSynth {
   const float* Right() const { return right_.data(); }
 
  private:
-  TuneSynth(fluid_settings_t* settings, fluid_synth_t* synth, std::size_t maxFrames);
+  explicit TuneSynth(std::size_t maxFrames) : left_(maxFrames), right_(maxFrames) {}
 
-  fluid_settings_t* settings_;
-  fluid_synth_t* synth_;
+  FluidPtr<fluid_settings_t, delete_fluid_settings> settings_;
+  FluidPtr<fluid_synth_t, delete_fluid_synth> synth_;
   std::vector<float> left_, right_;
 };
 
@@ -66,11 +69,7 @@ class TuneSynth {
 
 class Tune {
  public:
-  // Null when the bytes hold no MIDI file that passes tune_file.h's check.
-  static std::unique_ptr<Tune> Open(fluid_synth_t* synth, std::shared_ptr<const std::string> bytes);
-  ~Tune();
-  Tune(const Tune&) = delete;
-  Tune& operator=(const Tune&) = delete;
+  Tune(fluid_synth_t* synth, std::shared_ptr<const TuneFile> file) : synth_(synth), file_(std::move(file)) {}
 
   // Plays from where it stands; at its end, it ends again at once.
   void Play();
@@ -87,20 +86,19 @@ class Tune {
   bool Failed() const;
 
  private:
-  Tune(fluid_synth_t* synth, std::shared_ptr<const std::string> bytes, std::string_view midi, MidiTiming timing);
+  using Player = FluidPtr<fluid_player_t, delete_fluid_player>;
   // A player of the file, null when FluidSynth will not take it.
-  fluid_player_t* NewPlayer();
+  Player NewPlayer();
   static int SendToSynth(void* tune, fluid_midi_event_t* event);
   static int SeeTick(void* tune, int tick);
-  bool AtEnd() const { return at_ >= timing_.Seconds(); }
+  const MidiTiming& timing() const { return file_->timing; }
+  bool AtEnd() const { return at_ >= timing().Seconds(); }
 
   fluid_synth_t* synth_;
-  std::shared_ptr<const std::string> bytes_;
-  std::string_view midi_;
-  MidiTiming timing_;
-  fluid_player_t* player_ = nullptr;  // of the last play
-  double at_ = 0;                     // seconds into the tune where it stands
-  int tick_ = -1;                     // the tick the playing player has reached, if any
+  std::shared_ptr<const TuneFile> file_;
+  Player player_;  // of the last play
+  double at_ = 0;  // seconds into the tune where it stands
+  int tick_ = -1;  // the tick the playing player has reached, if any
   bool playing_ = false;
   bool ended_ = false;
 };

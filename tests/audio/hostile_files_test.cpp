@@ -50,13 +50,13 @@ TEST(HostileTunes, EveryMidiFileFluidSynthWouldChokeOnIsRefused) {
       {"a header of another length", "MThd" + BigEndian(8, 4) + BigEndian(1, 2) + BigEndian(1, 2) + BigEndian(480, 2) +
                                          "xx" + MidiTrack(kNote + kEnd)},
   };
-  for (const auto& c : cases) EXPECT_LT(CheckedMidiSeconds(c.bytes), 0) << c.name;
-  EXPECT_NEAR(CheckedMidiSeconds(MidiHeader(1, 480) + MidiTrack(kNote + kEnd)), 2.0, 1e-9);
+  for (const auto& c : cases) EXPECT_FALSE(CheckMidi(c.bytes)) << c.name;
+  EXPECT_NEAR(CheckMidi(MidiHeader(1, 480) + MidiTrack(kNote + kEnd))->Seconds(), 2.0, 1e-9);
 }
 
 TEST(HostileTunes, TheLengthFollowsTheTempoAcrossTracks) {
   const std::string tempo = std::string("\x00\xFF\x51\x03", 4) + BigEndian(250000, 3);  // 240 a minute
-  EXPECT_NEAR(CheckedMidiSeconds(MidiHeader(2, 480) + MidiTrack(tempo + kEnd) + MidiTrack(kNote + kEnd)), 1.0, 1e-9);
+  EXPECT_NEAR(CheckMidi(MidiHeader(2, 480) + MidiTrack(tempo + kEnd) + MidiTrack(kNote + kEnd))->Seconds(), 1.0, 1e-9);
 }
 
 TEST(HostileTunes, FilesOverTheLimitsOrTooShortAreRefusedBeforeTheyAreRead) {

@@ -31,7 +31,8 @@ fluid_synth_t* Synth() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string_view midi = mogpon::MidiFileIn(bytes);
-  const double seconds = mogpon::CheckedMidiSeconds(midi);
+  const auto timing = mogpon::CheckMidi(midi);
+  const double seconds = timing ? timing->Seconds() : -1;
   if (seconds < 0 || seconds > 600) return 0;  // refused; or too long to play through here
   fluid_player_t* player = new_fluid_player(Synth());
   fluid_player_add_mem(player, midi.data(), midi.size());

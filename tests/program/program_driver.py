@@ -127,10 +127,13 @@ class XServer:
     so a program started as another user can draw too; and no reset when the last client
     leaves, which would refuse the next program's connection for a moment."""
 
+    def __init__(self, size="1280x1024"):
+        self.size = size  # the screen's width and height in pixels, as "WIDTHxHEIGHT"
+
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp", "-ac",
              "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

@@ -115,13 +115,13 @@ def play(session, language, dpi, out):
         selection = driver.wait_window(title["selection"], 60.0)
         faults += sized("selection", selection, scale)
         shot(out, "1-selection")
-        driver.click(selection, px(352), px(124))                     # 作成
+        driver.click(selection, *map(px, driver.NEW_PLAYER_BUTTON))   # 作成
         name_box = driver.wait_window(text(driver.NAME_BOX_TITLE))
         shot(out, "2-name-input")
         driver.xdotool("type", "--delay", 50, "Taro")
         driver.key(name_box, "Return")
         driver.wait_gone(text(driver.NAME_BOX_TITLE))
-        driver.click(selection, px(60), px(60), repeat=2)            # the first slot
+        driver.click(selection, *map(px, driver.FIRST_PLAYER_SLOT), repeat=2)
         main = driver.wait_window(title["main"])
         faults += sized("main", main, scale)
         try:

@@ -115,12 +115,19 @@ def thread_names(pid):
 
 
 def check_game_threads(pid, number, device_named):
-    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened)."""
+    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened):
+    waits for that thread, which the device thread starts once the game's first sound is
+    due."""
+    def on_device():
+        return any(name.startswith("SDLAudio") for name in thread_names(pid))
+
+    if device_named:
+        try:
+            program_driver.wait_for("SDL's audio thread", on_device, 10.0)
+        except TestFailure:
+            raise TestFailure(f"game {number}: the driver asked for did not open") from None
     names = thread_names(pid)
-    on_device = any(name.startswith("SDLAudio") for name in names)
     print(f"game {number}: {len(names)} threads ({', '.join(sorted(names))})")
-    if device_named and not on_device:
-        raise TestFailure(f"game {number}: the driver asked for did not open")
 
 
 FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfare and its ring

@@ -24,7 +24,11 @@ void QuietenQtFallbackNotices() {
   if (previous != PassAllButFallbackNotices) handlerBeforeQuietening = previous;
 }
 
-GameApplication::GameApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GameApplication::GameApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The buttons and lists are drawn in the designed colours on every desktop: Windows' own
+  // style and some desktop themes paint a button in colours of their own.
+  setStyle(QStringLiteral("Fusion"));
+}
 
 bool GameApplication::notify(QObject* receiver, QEvent* event) {
   if (!onEscapedError) return QApplication::notify(receiver, event);

@@ -1,6 +1,7 @@
 #pragma once
-// The program's QApplication. It speaks the language chosen from the desktop's (see
-// language.h), Qt's own dialogs (the colour picker, the input box) too; and an exception
+// The program's QApplication. It draws every control in Qt's Fusion style, on every
+// platform; it speaks the language chosen from the desktop's (see language.h), Qt's own
+// dialogs (the colour picker, the input box) too; and an exception
 // that escapes an event handler ends the program through onEscapedError, with the same
 // error box as a failing data file, instead of aborting it.
 

@@ -26,9 +26,6 @@ int main(int argc, char** argv) {
   mogpon::QuietenQtFallbackNotices();
   mogpon::GameApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mogpon2"));
-  // The buttons and lists are drawn in the designed colours on every desktop: Windows' own
-  // style and some desktop themes paint a button in colours of their own.
-  QApplication::setStyle(QStringLiteral("Fusion"));
   // Wayland compositors match the window to the desktop entry (its name and icon) by this.
   QApplication::setDesktopFileName(QStringLiteral(MOGPON_APP_ID));
   mogpon::InstallFontSubstitutes();

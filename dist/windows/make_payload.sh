@@ -12,10 +12,9 @@ libs=$2
 source=$3
 objdump=x86_64-w64-mingw32-objdump
 
-mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations" "$folder/fonts" \
-  "$folder/licenses"
+mkdir -p "$folder/platforms" "$folder/translations" "$folder/fonts" "$folder/licenses"
+# No style plugin: the game draws in Fusion, which is Qt Widgets' own.
 cp "$libs/plugins/platforms/qwindows.dll" "$folder/platforms/"
-cp "$libs"/plugins/styles/*.dll "$folder/styles/" 2>/dev/null || rmdir "$folder/styles"
 cp "$libs/translations/qtbase_ja.qm" "$folder/translations/"
 # Qt finds its own texts (the standard dialogs' buttons) from the program's folder, not from
 # the folder the libraries were built in.

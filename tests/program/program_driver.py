@@ -36,6 +36,10 @@ TARGET_BEFORE_ITS_FIRST_JUMP = (320 + 45, 48 + 45 + 22)
 # A spot of the bare play area the target never covers: its left edge stays below the
 # window's outer width less 2000 twips (316 pixels), so it ends left of 407 pixels.
 FIELD_THE_TARGET_NEVER_REACHES = (425, 22 + 100)
+# Places in the selection window, from its client area's top-left corner: the 作成 button
+# and the first of the player slots.
+NEW_PLAYER_BUTTON = (352, 124)
+FIRST_PLAYER_SLOT = (60, 60)
 
 
 class TestFailure(Exception):
@@ -127,10 +131,13 @@ class XServer:
     so a program started as another user can draw too; and no reset when the last client
     leaves, which would refuse the next program's connection for a moment."""
 
+    def __init__(self, size="1280x1024"):
+        self.size = size  # the screen's width and height in pixels, as "WIDTHxHEIGHT"
+
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp", "-ac",
              "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -364,7 +371,7 @@ class Program:
     def choose_first_player(self, selection):
         """Double-clicks the first slot of the selection window; a slot without a name asks
         for one first, and is named "Taro"."""
-        self.click(selection, 60, 60, count=2)
+        self.click(selection, *FIRST_PLAYER_SLOT, count=2)
         kind, window = self.first_of(name_box=lambda: self.window(NAME_BOX_TITLE), message=self.message_box,
                                      main=self.main_window)
         if kind == "name_box":

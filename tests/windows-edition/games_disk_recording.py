@@ -4,9 +4,11 @@ The driver writes the mix to a file, in the mix's own time, while its device is 
 the game opens its device anew when it has something to play again: the driver then starts
 the file over. So the file it is given is a pipe, read as each opening writes it and kept
 in one recording, every opening's part after the last."""
+import errno
 import os
 import tempfile
 import threading
+import time
 
 
 class DiskRecording:
@@ -37,12 +39,20 @@ class DiskRecording:
 
     def stop_server(self):
         """The recording complete: once the game has closed its device, the reader waits
-        for a next opening, which this one, empty, stands in for."""
+        for a next opening, which an empty one of this stands in for. Opened without
+        blocking, and again until the reader has ended: a reader that has just ended, or is
+        between two openings, would leave a blocking opening waiting for ever."""
         if self.reader is None or self.done:
             return
         self.done = True
-        os.close(os.open(self.pipe, os.O_WRONLY))
-        self.reader.join(timeout=10)
+        deadline = time.monotonic() + 10
+        while self.reader.is_alive() and time.monotonic() < deadline:
+            try:
+                os.close(os.open(self.pipe, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError as error:
+                if error.errno != errno.ENXIO:  # no reader at this moment
+                    raise
+            self.reader.join(timeout=0.05)
 
     def __exit__(self, *_):
         self.stop_server()

@@ -13,6 +13,7 @@ fi
 installer=$(ls "$build"/mogpon2-*-windows-x64.exe)
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/shown_window.sh"
 openbox >/dev/null 2>&1 &
 # A failure leaves a picture of the screen in BUILD, for what the game said.
 fail() {
@@ -49,7 +50,7 @@ try_language() {
 
   (cd "$drive" && wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$entry_name.lnk" \
     >"$work/game.log" 2>&1) &
-  timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null ||
+  shown_window "^$title\$" 60 ||
     fail "$1: the game started from its entry shows no window '$title' but: $(shown_windows)"
   [ -d "$players" ] || fail "$1: the game started from its entry made no %APPDATA%\\mogpon2"
   echo "$1: the game started from its entry, its player window '$title' shown"

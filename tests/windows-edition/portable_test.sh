@@ -12,6 +12,7 @@ zip=$(ls "$build"/mogpon2-*-windows-x64-portable.zip)
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/shown_window.sh"
 openbox >/dev/null 2>&1 &
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
@@ -28,7 +29,7 @@ files_outside() {
 }
 files_outside >"$work/before"
 (cd "$folder/mogpon2" && wine mogpon2.exe >"$work/game.log" 2>&1) &
-timeout 60 xdotool search --sync --onlyvisible --name '^モグポンの世界へようこそ$' >/dev/null ||
+shown_window '^モグポンの世界へようこそ$' 60 ||
   fail "the game from the zip shows no player window"
 wineserver -k 2>/dev/null || true
 files_outside >"$work/after"

@@ -70,26 +70,6 @@ class Session:
         subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
 
 
-class Display:
-    """A private Xvfb of the Linux screenshots' size at the scale, with openbox on it."""
-
-    def __init__(self, scale):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{1024 * scale}x{768 * scale}x24", "-nolisten",
-             "tcp", "-ac", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            os.environ["DISPLAY"] = ":" + pipe.readline().strip()
-        self.manager = driver.WindowManager()
-        self.manager.__enter__()
-
-    def close(self):
-        self.manager.__exit__()
-        self.server.terminate()
-        self.server.wait()
-
-
 def shot(folder, name):
     subprocess.run(["import", "-window", "root", os.path.join(folder, name + ".png")], check=True)
 
@@ -135,13 +115,13 @@ def play(session, language, dpi, out):
         selection = driver.wait_window(title["selection"], 60.0)
         faults += sized("selection", selection, scale)
         shot(out, "1-selection")
-        driver.click(selection, px(352), px(124))                     # 作成
+        driver.click(selection, *map(px, driver.NEW_PLAYER_BUTTON))   # 作成
         name_box = driver.wait_window(text(driver.NAME_BOX_TITLE))
         shot(out, "2-name-input")
         driver.xdotool("type", "--delay", 50, "Taro")
         driver.key(name_box, "Return")
         driver.wait_gone(text(driver.NAME_BOX_TITLE))
-        driver.click(selection, px(60), px(60), repeat=2)            # the first slot
+        driver.click(selection, *map(px, driver.FIRST_PLAYER_SLOT), repeat=2)
         main = driver.wait_window(title["main"])
         faults += sized("main", main, scale)
         try:
@@ -221,8 +201,9 @@ def main(build, libs):
         session = Session(build, work)
         for dpi in (96, 192):
             session.set_dpi(dpi)
-            display = Display(dpi // 96)
-            try:
+            # The Linux screenshots' screen at the scale, with openbox on it.
+            scale = dpi // 96
+            with driver.XServer(f"{1024 * scale}x{768 * scale}"), driver.WindowManager():
                 for language in LOCALES:
                     out = os.path.join(screens, f"{language}-{dpi}")
                     os.makedirs(out)
@@ -230,8 +211,6 @@ def main(build, libs):
                     session.fresh_player_files()
                     found = play(session, language, dpi, out) + texts_faults(session, language, libs, tests)
                     faults += [f"{language} at {dpi} dpi: {fault}" for fault in found]
-            finally:
-                display.close()
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"pictures in {screens}; {time.monotonic() - started:.0f} s")

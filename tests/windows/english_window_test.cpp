@@ -159,8 +159,10 @@ TEST(English, ErrorMessagesAreEnglish) {
   texts << PictureErrorText(folders, "DECO1.BMP");                      // found, not a picture
   texts << PictureErrorText({"/home/プレイヤー/mogpon"}, "DECO1.BMP");  // not found
   texts << UnexpectedErrorText(std::runtime_error("no CP932 to UTF-8 conversion"));
+  // The folders' names are the player's and the checkout's, in whatever language.
   for (QString& text : texts)
-    for (const QString& spelling : testing::PathSpellings(folders[0])) text.remove(spelling);
+    for (const std::filesystem::path& folder : folders)
+      for (const QString& spelling : testing::PathSpellings(folder)) text.remove(spelling);
   EXPECT_EQ(JapaneseIn(texts), std::vector<std::string>{});
   EXPECT_EQ(texts.back(), "Mogpon 2 has to close because of an error.\n(Details: no CP932 to UTF-8 conversion)");
 }

@@ -50,8 +50,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from program_driver import (FIELD_THE_TARGET_NEVER_REACHES, TARGET_BEFORE_ITS_FIRST_JUMP, TestFailure,  # noqa: E402
-                            WindowManager, XServer, access_key, click, key, texts_in, wait_gone, xdotool)
+from program_driver import (FIELD_THE_TARGET_NEVER_REACHES, FIRST_PLAYER_SLOT, NEW_PLAYER_BUTTON,  # noqa: E402
+                            TARGET_BEFORE_ITS_FIRST_JUMP, TestFailure, WindowManager, XServer, access_key, click,
+                            key, texts_in, wait_gone, xdotool)
 import program_driver  # noqa: E402
 import records  # noqa: E402
 import sound_scene  # noqa: E402
@@ -114,12 +115,19 @@ def thread_names(pid):
 
 
 def check_game_threads(pid, number, device_named):
-    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened)."""
+    """Mixing on SDL's audio thread when a driver was named (the driver asked for opened):
+    waits for that thread, which the device thread starts once the game's first sound is
+    due."""
+    def on_device():
+        return any(name.startswith("SDLAudio") for name in thread_names(pid))
+
+    if device_named:
+        try:
+            program_driver.wait_for("SDL's audio thread", on_device, 10.0)
+        except TestFailure:
+            raise TestFailure(f"game {number}: the driver asked for did not open") from None
     names = thread_names(pid)
-    on_device = any(name.startswith("SDLAudio") for name in names)
     print(f"game {number}: {len(names)} threads ({', '.join(sorted(names))})")
-    if device_named and not on_device:
-        raise TestFailure(f"game {number}: the driver asked for did not open")
 
 
 FANFARE_HEARD_OUT = 3.0  # seconds the table stays open with --sound: the fanfare and its ring
@@ -342,12 +350,12 @@ def play_in(run, games, language, driver, sink, titles, env, recording, server_g
         selection = wait_window(titles.selection)
         pid = run.program_id(game)
         check_idle(pid, "at the selection window")
-        click(selection, 352, 124)  # 作成
+        click(selection, *NEW_PLAYER_BUTTON)  # 作成
         name_input = wait_window(titles.name_input)
         xdotool("type", "--delay", 50, records.SESSION_PLAYER)
         key(name_input, "Return")
         wait_gone(titles.name_input)
-        click(selection, 60, 60, repeat=2)  # double-click the first slot
+        click(selection, *FIRST_PLAYER_SLOT, repeat=2)  # a double-click
         main_window = wait_window(titles.main)
         wait_gone(titles.selection)
 

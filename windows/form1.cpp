@@ -249,6 +249,9 @@ void Form1::DECO_Click() {
 }
 
 void Form1::Command1_Click() {
+  // The hidden button keeps the keyboard when nothing else in the window takes it: Enter or
+  // Space in a game must not start it over.
+  if (Play.running()) return;
   StartGameMusic(*music_, Settings.HasOwnTune());
 
   Play.Start();

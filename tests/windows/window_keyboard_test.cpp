@@ -281,6 +281,30 @@ TEST(Keyboard, EnterPressesTheFocusedButton) {
   EXPECT_TRUE(main.Command1->isEnabled());
 }
 
+// The start button hides as a game starts but keeps the keyboard, the window having nothing
+// else that takes it: Enter and Space in a game change nothing, the score and the time left
+// stay as they were.
+TEST(Keyboard, EnterOrSpaceInAGameLeaveItAsItIs) {
+  WindowFixture fixture;
+  Form1& main = fixture.ChoosePlayer(0, QStringLiteral("XYZ"));
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  main.Command1->setFocus();
+  QTest::keyClick(main.Command1, Qt::Key_Return);
+  ASSERT_TRUE(main.Play.running());
+  main.DECO_Click();
+  ASSERT_TRUE(fixture.timer().Fire());
+  const int score = main.Play.Tensu;
+  const float timeLeft = main.Play.Zikan;
+  ASSERT_GT(score, 0);
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, key);
+    const std::string name = QKeySequence(key).toString().toStdString();
+    EXPECT_EQ(main.Play.Tensu, score) << name;
+    EXPECT_EQ(main.Play.Zikan, timeLeft) << name;
+  }
+}
+
 // The high-score window, opened by a game that entered the table, closes with Esc, Enter
 // or its own button, and gives the start button back.
 TEST(Keyboard, TheHighScoreWindowClosesWithEscEnterOrItsButton) {

@@ -20,11 +20,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_driver import HIGH_SCORE_TITLE, SELECTION_TITLE, TIME_SCALE, Program, TestFailure, XServer  # noqa: E402
+from program_driver import (HIGH_SCORE_TITLE, SELECTION_TITLE, TIME_SCALE, Program, TestFailure, XServer,  # noqa: E402
+                            run_cases)
 from records import RECORD, int16, record, score_of, score_record, user_record  # noqa: E402
 
 NOBODY = 65534
@@ -491,23 +490,11 @@ def main():
     program, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     wanted = sys.argv[3:]
     scale = TIME_SCALE
-    failures = 0
     with tempfile.TemporaryDirectory(prefix="mogpon-bad-input-", dir=reachable_temporary_folder()) as work, \
             XServer():
         os.chmod(work, 0o755)
         runner = Runner(program, assets, work, scale)
-        for index, case in enumerate(cases()):
-            if wanted and case.name not in wanted:
-                continue
-            started = time.monotonic()
-            try:
-                outcome = runner.run(case, index)
-                print(f"ok    {case.name}: {outcome} ({time.monotonic() - started:.1f} s)", flush=True)
-            except Exception as error:  # noqa: BLE001 - every case runs and reports
-                failures += 1
-                detail = str(error) if isinstance(error, TestFailure) else traceback.format_exc()
-                print(f"FAIL  {case.name} (expected: {case.expect}): {detail}", flush=True)
-    print(f"{failures} of the cases failed" if failures else "every case held")
+        failures = run_cases(list(cases()), wanted, runner.run, lambda case: case.expect)
     return 1 if failures else 0
 
 

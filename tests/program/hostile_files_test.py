@@ -23,7 +23,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -33,7 +32,7 @@ from bad_input_test import (MIDIS, NOBODY, WAVS, check_score_file, check_user_fi
                             ranks_of, reachable_temporary_folder, table)
 from hostile_corpus import END, NOTE, midi, track, wav  # noqa: E402
 from program_driver import (HIGH_SCORE_TITLE, SELECTION_TITLE, TIME_SCALE, X11, Program, TestFailure,  # noqa: E402
-                            XServer)
+                            XServer, run_cases)
 from real_program_xvfb import check_idle  # noqa: E402
 
 GAMES = 3
@@ -363,25 +362,14 @@ def main():
         return 2
     program = os.path.abspath(sys.argv[1])
     wanted = sys.argv[2:]
-    failures = 0
     rows = [(case, Runner.run_sound) for case in sound_cases()] + \
         [(case, Runner.run_refusal) for case in refusal_cases()]
     with tempfile.TemporaryDirectory(prefix="mogpon-hostile-", dir=reachable_temporary_folder()) as work, \
             XServer():
         os.chmod(work, 0o755)
         runner = Runner(program, work, TIME_SCALE)
-        for index, (case, run) in enumerate(rows):
-            if wanted and case.name not in wanted:
-                continue
-            started = time.monotonic()
-            try:
-                outcome = run(runner, case, index)
-                print(f"ok    {case.name}: {outcome} ({time.monotonic() - started:.1f} s)", flush=True)
-            except Exception as error:  # noqa: BLE001 - every case runs and reports
-                failures += 1
-                detail = str(error) if isinstance(error, TestFailure) else traceback.format_exc()
-                print(f"FAIL  {case.name}: {detail}", flush=True)
-    print(f"{failures} of the cases failed" if failures else "every case held")
+        failures = run_cases([case for case, _ in rows], wanted,
+                             lambda case, index: rows[index][1](runner, case, index))
     return 1 if failures else 0
 
 

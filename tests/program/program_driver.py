@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import traceback
 import xml.etree.ElementTree
 
 TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "translations")
@@ -44,6 +45,27 @@ FIRST_PLAYER_SLOT = (60, 60)
 
 class TestFailure(Exception):
     pass
+
+
+def run_cases(cases, wanted, run, expected=lambda case: ""):
+    """Runs run(case, index) for each case, or for those named in wanted, every one of them
+    whatever the others did, printing ok with its outcome or FAIL with why (and what
+    expected(case) says was expected). Returns how many failed."""
+    failures = 0
+    for index, case in enumerate(cases):
+        if wanted and case.name not in wanted:
+            continue
+        started = time.monotonic()
+        try:
+            outcome = run(case, index)
+            print(f"ok    {case.name}: {outcome} ({time.monotonic() - started:.1f} s)", flush=True)
+        except Exception as error:  # noqa: BLE001 - every case runs and reports
+            failures += 1
+            detail = str(error) if isinstance(error, TestFailure) else traceback.format_exc()
+            expectation = expected(case)
+            print(f"FAIL  {case.name}{f' (expected: {expectation})' if expectation else ''}: {detail}", flush=True)
+    print(f"{failures} of the cases failed" if failures else "every case held")
+    return failures
 
 
 def texts_in(language):

@@ -128,10 +128,9 @@ TEST(Keyboard, EnterChoosesTheSlotThatCarriesTheFocusBand) {
   };
   for (const auto& c : cases) {
     WindowFixture fixture;
-    ASSERT_TRUE(fixture.program().Start());
-    Form4& selection = *fixture.program().SelectionWindow();
-    selection.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    Form4* const active = fixture.ActiveSelectionWindow();
+    ASSERT_NE(active, nullptr);
+    Form4& selection = *active;
     if (c.before) c.before(fixture, selection);
     fixture.dialogs.inputs.push_back("XYZ");  // a slot without a name is named first
     ASSERT_EQ(QApplication::focusWidget(), selection.List1) << c.keys;
@@ -233,10 +232,9 @@ TEST(Keyboard, ASlotWithoutANameAsksForOneFirst) {
   } cases[] = {{"", false}, {"   ", false}, {"\u3000\u3000", false}, {"Zoe", true}};
   for (const auto& c : cases) {
     WindowFixture fixture;
-    ASSERT_TRUE(fixture.program().Start());
-    Form4& selection = *fixture.program().SelectionWindow();
-    selection.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+    Form4* const active = fixture.ActiveSelectionWindow();
+    ASSERT_NE(active, nullptr);
+    Form4& selection = *active;
     fixture.dialogs.inputs.push_back(QString::fromUtf8(c.answer));
     QTest::keyClick(selection.List1, Qt::Key_Down);
     QTest::keyClick(selection.List1, Qt::Key_Return);
@@ -254,10 +252,9 @@ TEST(Keyboard, ASlotWithoutANameAsksForOneFirst) {
 // applies the bars), 作成 in the player list (which then asks for a name).
 TEST(Keyboard, EnterPressesTheFocusedButton) {
   WindowFixture fixture;
-  ASSERT_TRUE(fixture.program().Start());
-  Form4& selection = *fixture.program().SelectionWindow();
-  selection.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&selection));
+  Form4* const active = fixture.ActiveSelectionWindow();
+  ASSERT_NE(active, nullptr);
+  Form4& selection = *active;
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), selection.Command1);
   fixture.dialogs.inputs.push_back("Bob");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <fstream>
@@ -142,6 +143,13 @@ WindowFixture::~WindowFixture() {
 std::vector<unsigned char> WindowFixture::Bytes(const char* name) const {
   std::ifstream in(folder_ / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Form4* WindowFixture::ActiveSelectionWindow() {
+  if (!program_->Start()) return nullptr;
+  Form4* selection = program_->SelectionWindow();
+  selection->activateWindow();
+  return QTest::qWaitForWindowActive(selection) ? selection : nullptr;
 }
 
 Form1& WindowFixture::ChoosePlayer(int row, const QString& name) {

@@ -173,6 +173,9 @@ class WindowFixture {
 
   // Starts the program, names the slot at row, and double-clicks it.
   Form1& ChoosePlayer(int row, const QString& name);
+  // Starts the program and gives its selection window the keyboard, as a player meets it;
+  // nullptr when it did not start or never became active.
+  Form4* ActiveSelectionWindow();
 
   RecordingSound sound;
   ScriptedDialogs dialogs;
